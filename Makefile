@@ -3,6 +3,20 @@
 JOBS ?= $(shell nproc)
 CMAKE ?= cmake
 HAVE_M32 := $(shell printf 'int main(){}' | g++ -m32 -x c++ - -o /dev/null 2>/dev/null && echo yes)
+# Some kernels build 32-bit programs but cannot run them; the ia32 tests then
+# run under qemu-i386 when it is there, and are skipped with a note when not.
+RUN_M32 := $(shell f=$$(mktemp); printf 'int main(){}' | g++ -m32 -x c++ - -o $$f 2>/dev/null && $$f 2>/dev/null && echo yes; rm -f $$f)
+QEMU_I386 := $(shell command -v qemu-i386 2>/dev/null)
+ifeq ($(RUN_M32),yes)
+IA32_RUNNER :=
+IA32_TESTS := yes
+else ifneq ($(QEMU_I386),)
+IA32_RUNNER := -DCMAKE_CROSSCOMPILING_EMULATOR=$(QEMU_I386)
+IA32_TESTS := yes
+else
+IA32_RUNNER :=
+IA32_TESTS := no
+endif
 
 .PHONY: all run test asan bench clean configure
 
@@ -16,7 +30,7 @@ configure:
 	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release -DTQ_VARIANTS="sse41;sse3" >/dev/null
 ifeq ($(HAVE_M32),yes)
 	$(CMAKE) -S . -B build/ia32 -DCMAKE_BUILD_TYPE=Release -DTQ_VARIANTS=ia32 \
-	  -DCMAKE_CXX_FLAGS=-m32 -DTQ_OUT_DIR=$(CURDIR)/build >/dev/null
+	  -DCMAKE_CXX_FLAGS=-m32 -DTQ_OUT_DIR=$(CURDIR)/build $(IA32_RUNNER) >/dev/null
 else
 	@echo "tessary-ia32: no 32-bit toolchain (install g++-multilib); skipping it."
 endif
@@ -28,8 +42,13 @@ test: configure
 	$(CMAKE) --build build -j$(JOBS)
 	cd build && ctest -j$(JOBS) --output-on-failure
 ifeq ($(HAVE_M32),yes)
+ifeq ($(IA32_TESTS),yes)
 	$(CMAKE) --build build/ia32 -j$(JOBS)
 	cd build/ia32 && ctest -j$(JOBS) --output-on-failure
+else
+	$(CMAKE) --build build/ia32 -j$(JOBS) --target tessary-ia32
+	@echo "tessary-ia32: this kernel cannot run 32-bit programs and qemu-i386 is missing; its tests are skipped."
+endif
 endif
 
 # Tests under AddressSanitizer and UndefinedBehaviorSanitizer (sse41 only).

@@ -1,2 +1,16 @@
-// Entry point of every deliverable; the front end's main menu runs from here.
-int main() { return 0; }
+// Entry point of every deliverable: one action from the main menu, then the
+// wait for a key.
+#include "frontend/frontend.h"
+#include "platform/platform.h"
+#include "runtime/runtime.h"
+
+int main() {
+#if !defined(TQ_TARGET_IA32)
+    // Denormals would slow the FFT's round-off tails a hundredfold.
+    platform_set_ftz_daz();
+#endif
+    menu_main();
+    console_print(L"\n\n");
+    console_wait_key();
+    return 0;
+}

@@ -1,0 +1,103 @@
+// FFT squares and products timed directly (best of several runs, ns per
+// operand word), and the worst round-off per size row with all-ones operands.
+//   fft-<variant> [W ...]          time these operand sizes (default: the list below)
+//   fft-<variant> --errors [ROWS]  worst rounding error of each row up to ROWS
+// Print format matches the peers' mul_gmp, so the two lines can be paired.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "multiply/fft/fft.h"
+
+static double now_ns() {
+    return double(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::steady_clock::now().time_since_epoch())
+                      .count());
+}
+
+template <typename F>
+static double best_ns(F&& f, uint64_t words) {
+    // Enough repeats for ~0.3 s per figure, at least 3.
+    f();
+    double t0 = now_ns();
+    f();
+    double one = now_ns() - t0;
+    int reps = std::max(3, int(3e8 / std::max(one, 1.0)));
+    if (reps > 2000) reps = 2000;
+    double best = one;
+    for (int r = 0; r < reps; r++) {
+        double s = now_ns();
+        f();
+        best = std::min(best, now_ns() - s);
+    }
+    (void)words;
+    return best;
+}
+
+// A pool as a run has one: blocks come back without page faults.
+static Heap pool;
+
+static void time_size(uint64_t w) {
+    std::mt19937_64 rng(w);
+    std::vector<uint32_t> a(w), b(w), out(2 * w);
+    for (auto& x : a) x = uint32_t(rng());
+    for (auto& x : b) x = uint32_t(rng());
+    double m = best_ns([&] { fft_multiply(&pool, a.data(), b.data(), w, out.data(), fft_twiddles); }, w);
+    double s = best_ns([&] { fft_square(&pool, a.data(), w, out.data(), fft_twiddles); }, w);
+    printf("words=%llu op=mul ns_per_product=%.0f ns_per_word=%.3f\n", (unsigned long long)w, m,
+           m / double(w));
+    printf("words=%llu op=sqr ns_per_product=%.0f ns_per_word=%.3f\n", (unsigned long long)w, s,
+           s / double(w));
+    fflush(stdout);
+}
+
+// All-ones operands (the 0xFFFFFFFF runs of Newton results near powers of
+// two) and random ones, squared and multiplied at each row's largest size.
+static void row_errors(uint32_t rows) {
+    std::mt19937_64 rng(4109);
+    for (uint32_t r = 0; r < rows && r < FFT_SIZE_ROWS; r++) {
+        const uint64_t w = FFT_SIZE_TABLE[r].key / 64;
+        const uint32_t code = uint32_t(FFT_SIZE_TABLE[r].code);
+        const uint32_t bits = uint32_t(FFT_SIZE_TABLE[r].bits);
+        std::vector<uint32_t> a(w, 0xFFFFFFFFu), b(w), out(2 * w);
+        double e[2];
+        for (int kind = 0; kind < 2; kind++) {
+            if (kind)
+                for (uint64_t i = 0; i < w; i++) a[i] = uint32_t(rng()), b[i] = uint32_t(rng());
+            else
+                b = a;
+            fft_round_probe_begin();
+            fft_square(nullptr, a.data(), w, out.data(), fft_twiddles);
+            fft_multiply_core(nullptr, a.data(), w, b.data(), w, out.data(), fft_twiddles, code,
+                              bits);
+            e[kind] = fft_round_probe_end();
+        }
+        printf("row=%u words=%llu points=%llu bits=%u ones_error=%.4f random_error=%.4f\n", r,
+               (unsigned long long)w, (unsigned long long)fft_code_length(code), bits, e[0], e[1]);
+        fflush(stdout);
+    }
+}
+
+int main(int argc, char** argv) {
+    fft_twiddles_ensure(FFT_TWIDDLE_CAP_WORDS);
+    if (argc > 1 && strcmp(argv[1], "--errors") == 0) {
+        row_errors(argc > 2 ? uint32_t(atoi(argv[2])) : 46);
+        return 0;
+    }
+    std::vector<uint64_t> sizes = {93, 107, 1000, 10000, 30000, 32768, 100000, 1000000, 10000000};
+    if (argc > 1) {
+        sizes.clear();
+        for (int i = 1; i < argc; i++) sizes.push_back(strtoull(argv[i], nullptr, 10));
+    }
+    uint64_t largest = *std::max_element(sizes.begin(), sizes.end());
+    int32_t row = fft_row_find(64 * largest);
+    uint64_t f = row < 0 ? 0 : fft_code_length(uint32_t(FFT_SIZE_TABLE[row].code));
+    heap_init(nullptr, &pool, 24 * f + (uint64_t(16) << 20));
+    for (uint64_t w : sizes) time_size(w);
+    heap_destroy(&pool);
+    return 0;
+}

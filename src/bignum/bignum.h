@@ -1,0 +1,245 @@
+// Big-number core: the number records and their primitives, the exact products
+// below the FFT range (basecase, Karatsuba, Toom-3), the size dispatch every
+// product goes through, the checked products with their retry protocol, BigInt
+// products, compaction in the pool, Newton reciprocal and inverse square root,
+// and the memory estimates of products.
+//
+// Words are 32-bit, least significant first; lengths, precisions and exponents
+// count words. B = 2^32.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "bignum/params.h"
+#include "runtime/runtime.h"
+
+struct SwapStore;         // Basic Swap copy of a mantissa (swap module)
+struct SwapDiskList;      // the run's swap disks (swap module)
+struct FftTwiddleTables;  // twiddle set of the floating-point FFT
+
+// ---------------------------------------------------------------------------
+// Records
+// ---------------------------------------------------------------------------
+
+// length 0: the value 0; length all ones: released. The top word is non-zero.
+// Blocks made here hold length + 2 words at least, so a carry fits in place.
+struct Mantissa {
+    uint64_t length;
+    uint32_t* words;  // null when zero or held only in swap
+    uint64_t capacity;
+    SwapStore* swap_store;
+    uint64_t swap_offset;
+};
+
+constexpr uint64_t MANTISSA_RELEASED = ~(uint64_t)0;
+
+// value = (sign ? 1 : -1) * mantissa * B^exponent; zero has sign 1.
+struct BigFloat {
+    uint32_t sign;
+    int64_t exponent;
+    Mantissa mantissa;
+};
+
+// value = words * B^shift; no sign, no swap copy.
+struct BigInt {
+    int64_t shift;
+    uint64_t length;
+    uint32_t* words;
+    uint32_t* block;  // heap data address of the block holding words
+    uint64_t capacity;
+};
+
+// Detected and corrected product errors of the process; all ones switches
+// correction off (the first fault is then a hardware error). Atomic because
+// products on several threads may fail at once.
+extern std::atomic<uint64_t> mul_error_count;
+constexpr uint64_t MUL_ERROR_COUNT_OFF = ~(uint64_t)0;
+
+// Product result codes of every kernel: 0 done, MUL_FAULT check failed, any
+// other value the bytes a kernel failed to obtain.
+constexpr int64_t MUL_FAULT = -1;
+
+// ---------------------------------------------------------------------------
+// Primitives (number_records.cpp, bigfloat_add.cpp, residency.cpp)
+// ---------------------------------------------------------------------------
+
+void mantissa_set_u64(Heap* heap, Mantissa* m, uint64_t value);
+void bigfloat_set_u64(Heap* heap, BigFloat* x, uint64_t value);
+void bigfloat_set_u32(Heap* heap, BigFloat* x, uint32_t value);
+void bigfloat_set_zero(BigFloat* x);
+void mantissa_release(Mantissa* m);
+inline void bigfloat_release(BigFloat* x) { mantissa_release(&x->mantissa); }
+void mantissa_copy(Heap* heap, const Mantissa* src, Mantissa* dst);
+// out = x + y cut to the top p + 3 word positions (plus a carry word).
+void bigfloat_add(Heap* heap, const BigFloat* x, const BigFloat* y, BigFloat* out, uint64_t p);
+void bigfloat_add_in_place(Heap* heap, BigFloat* x, const BigFloat* y, uint64_t p);
+// x = x - y; y is only read (it may be x, or shared with another thread).
+void bigfloat_sub_in_place(Heap* heap, BigFloat* x, BigFloat* y, uint64_t p);
+void bigfloat_shift_bits(Heap* heap, BigFloat* x, int64_t k);
+// 1 <= s <= 31 bits.
+void mantissa_shift_right(Heap* heap, Mantissa* m, uint32_t s);
+void mantissa_shift_left(Heap* heap, Mantissa* m, uint32_t s);
+void mantissa_drop_low_words(Heap* heap, Mantissa* m, uint64_t n);
+void bigfloat_mul_u32_in_place(Heap* heap, BigFloat* x, uint32_t m, uint64_t p);
+
+// Residency. Swap copies are not made in this build: a mantissa always has
+// its words in RAM, and these keep the interface the checked products use.
+// flag 1 keeps a swap copy, 0 drops it.
+void mantissa_make_resident(Heap* heap, Mantissa* m, uint32_t flag);
+void mantissa_drop_swap(Mantissa* m);
+void mantissa_move_to_swap(Heap* heap, Mantissa* m, const SwapDiskList* disks);
+void bigfloat_move_to_swap(BigFloat* x);
+
+// ---------------------------------------------------------------------------
+// Compaction (compact.cpp): slide result blocks down into the gaps below them
+// ---------------------------------------------------------------------------
+
+void bigint_compact2(BigInt* a, BigInt* b);
+void bigint_compact3(BigInt* a, BigInt* b, BigInt* c);
+void bigfloat_compact2(BigFloat* a, BigFloat* b);
+void bigfloat_compact3(BigFloat* a, BigFloat* b, BigFloat* c);
+
+// ---------------------------------------------------------------------------
+// Kernels: caller-owned output and scratch, no allocation. out, scratch and
+// the operands are pairwise disjoint; lengths >= 1.
+// ---------------------------------------------------------------------------
+
+// out[0, 2n) = a * b.
+void basecase_multiply(const uint32_t* a, const uint32_t* b, uint64_t n, uint32_t* out);
+// 1 <= ls <= ll; out[0, ll + ls).
+void basecase_multiply_unbalanced(const uint32_t* lng, uint64_t ll, const uint32_t* shrt,
+                                  uint64_t ls, uint32_t* out);
+void basecase_square(const uint32_t* a, uint64_t n, uint32_t* out);
+
+// dst[0, n) += src[0, n); returns the carry out (0 or 1).
+uint32_t words_add_in_place(uint32_t* dst, const uint32_t* src, uint64_t n);
+
+// Scratch: kernel_scratch_words(n, MUL_KARATSUBA_THRESHOLD, n + 1) (squares
+// with SQR_KARATSUBA_THRESHOLD); unbalanced: 2t + that of the shorter t.
+void karatsuba_multiply(const uint32_t* a, const uint32_t* b, uint64_t n, uint32_t* out,
+                        uint32_t* scratch);
+void karatsuba_square(const uint32_t* a, uint64_t n, uint32_t* out, uint32_t* scratch);
+void karatsuba_multiply_unbalanced(const uint32_t* a, uint64_t la, const uint32_t* b, uint64_t lb,
+                                   uint32_t* out, uint32_t* scratch);
+
+// Scratch: kernel_scratch_words(n, MUL_KARATSUBA_THRESHOLD, MUL_TOOM3_THRESHOLD)
+// (squares with the SQR_ thresholds); unbalanced: 2t + that of the shorter t.
+void toom3_multiply(const uint32_t* a, const uint32_t* b, uint64_t n, uint32_t* out,
+                    uint32_t* scratch);
+void toom3_square(const uint32_t* a, uint64_t n, uint32_t* out, uint32_t* scratch);
+void toom3_multiply_unbalanced(const uint32_t* a, uint64_t la, const uint32_t* b, uint64_t lb,
+                               uint32_t* out, uint32_t* scratch);
+// tops = {word 2k of P2, of P1, of P3}. Ends the program when the exact
+// division by 6 leaves a remainder.
+void toom3_interpolate(uint32_t* out, uint32_t* scratch, uint64_t k, uint64_t m,
+                       const uint32_t tops[3]);
+
+// Scratch words of a product or square of x words by the kernels with
+// Karatsuba threshold K and Toom-3 threshold T.
+uint64_t kernel_scratch_words(uint64_t x, uint64_t K, uint64_t T);
+
+// ---------------------------------------------------------------------------
+// Small products with scratch from the pool (small_products.cpp)
+// ---------------------------------------------------------------------------
+
+// out[0, 2n - cut) = words cut .. 2n - 1 of a * b (when cut > n possibly 1 or
+// 2 less than exact: the low partial products are not formed). Returns 0.
+uint64_t mul_small(Heap* heap, const uint32_t* a, const uint32_t* b, uint64_t n, uint32_t* out,
+                   uint64_t cut);
+uint64_t sqr_small(Heap* heap, const uint32_t* a, uint64_t n, uint32_t* out, uint64_t cut);
+// Full product into out[0, la + lb). Returns 0.
+uint64_t mul_small_unbalanced(Heap* heap, const uint32_t* a, uint64_t la, const uint32_t* b,
+                              uint64_t lb, uint32_t* out);
+
+// ---------------------------------------------------------------------------
+// Dispatch (mul_dispatch.cpp). Result: 0, MUL_FAULT or bytes lacking.
+// out receives words cut .. la + lb - 1 of the product.
+// ---------------------------------------------------------------------------
+
+[[nodiscard]] int64_t mul_dispatch(Heap* heap, const uint32_t* a, uint64_t la, const uint32_t* b,
+                                   uint64_t lb, uint32_t* out, uint64_t cut,
+                                   FftTwiddleTables* twiddles, uint32_t threads);
+[[nodiscard]] int64_t mul_unbalanced_fft(Heap* heap, const uint32_t* a, uint64_t la,
+                                         const uint32_t* b, uint64_t lb, uint32_t* out,
+                                         uint64_t cut, FftTwiddleTables* twiddles);
+// The square twin: sqr_small, FFT or Hybrid NTT by the squaring thresholds.
+[[nodiscard]] int64_t sqr_dispatch(Heap* heap, const uint32_t* a, uint64_t n, uint32_t* out,
+                                   uint64_t cut, FftTwiddleTables* twiddles, uint32_t threads);
+
+// ---------------------------------------------------------------------------
+// Checked squares and products with retry (checked_products.cpp)
+// ---------------------------------------------------------------------------
+
+// Precision p: products keep p + 3 words; the dropped low words go to the
+// exponent. out is a record other than the operands; its old contents are
+// ignored (not released).
+void bigfloat_square(Heap* heap, const BigFloat* x, BigFloat* out, uint64_t p, uint32_t threads);
+void bigfloat_multiply(Heap* heap, const BigFloat* a, const BigFloat* b, BigFloat* out, uint64_t p,
+                       uint32_t threads);
+void bigfloat_multiply_in_place(Heap* heap, BigFloat* x, const BigFloat* y, uint64_t p,
+                                uint32_t threads);
+void bigfloat_square_in_place(Heap* heap, BigFloat* x, uint64_t p, uint32_t threads);
+void mantissa_square_in_place(Heap* heap, Mantissa* m, uint64_t cut, uint32_t threads);
+// One try of a square (attempt 0, 1 or 2) into a cleared dst. Returns the
+// kernel's code; attempt 2 works on a doubled copy of src and divides by 4.
+[[nodiscard]] int64_t mantissa_square_attempt(Heap* heap, const Mantissa* src, Mantissa* dst,
+                                              uint64_t cut, uint32_t attempt, uint32_t threads);
+// a, b and out are three distinct records; out's old contents are ignored.
+void mantissa_multiply(Heap* heap, const Mantissa* a, const Mantissa* b, Mantissa* out,
+                       uint64_t cut, uint32_t threads);
+[[nodiscard]] int64_t mantissa_multiply_attempt(Heap* heap, const Mantissa* a, const Mantissa* b,
+                                                Mantissa* out, uint64_t cut, uint32_t attempt,
+                                                uint32_t threads);
+void mul_report_retry_success(uint32_t attempt);
+// Full product into out (room for la + lb words), retried once, not counted.
+// Returns la + lb less the zero top words.
+uint64_t mul_checked(Heap* heap, const uint32_t* a, uint64_t la, const uint32_t* b, uint64_t lb,
+                     uint32_t* out, uint32_t threads);
+
+// The twiddle set the checked products pass to the FFT and Hybrid NTT kernels.
+FftTwiddleTables* bignum_twiddles();
+
+// Test hook: when set, every kernel result of the checked products passes
+// through it (attempt number in, code out), so a fault can be injected.
+typedef int64_t (*MulFaultHook)(uint32_t attempt, int64_t code);
+extern MulFaultHook mul_fault_hook;
+
+// ---------------------------------------------------------------------------
+// BigInt products (bigint_products.cpp): exact, retried once, not counted
+// ---------------------------------------------------------------------------
+
+uint64_t bigint_square(Heap* heap, const BigInt* x, BigInt* out, uint32_t threads);
+uint64_t bigint_square_words(Heap* heap, const uint32_t* w, uint64_t n, uint32_t* out,
+                             uint32_t threads);
+uint64_t bigint_multiply(Heap* heap, const BigInt* x, const BigInt* y, BigInt* out,
+                         uint32_t threads);
+void bigint_multiply_in_place(Heap* heap, BigInt* x, const BigInt* y, uint32_t threads);
+
+// ---------------------------------------------------------------------------
+// Newton reciprocal and inverse square root (newton.cpp)
+// ---------------------------------------------------------------------------
+
+// status > 0 shows progress on the status line from 1000 words.
+void bigfloat_reciprocal(Heap* heap, const BigFloat* x, BigFloat* out, uint64_t p,
+                         uint32_t threads, int32_t status);
+void bigfloat_reciprocal_in_place(Heap* heap, BigFloat* x, uint64_t p, uint32_t threads,
+                                  int32_t status);
+// out = 1/sqrt(n), n != 0.
+void bigfloat_invsqrt_u32_core(Heap* heap, uint32_t n, BigFloat* out, uint64_t p,
+                               uint32_t threads, int32_t status);
+void bigfloat_invsqrt_u32(Heap* heap, uint32_t n, BigFloat* out, uint64_t p, uint32_t threads,
+                          int32_t status);
+
+// ---------------------------------------------------------------------------
+// Memory estimates of products (mulsize.cpp): pure, byte counts
+// ---------------------------------------------------------------------------
+
+uint64_t mulsize_multiply_memory(uint64_t n, uint32_t k);
+uint64_t mulsize_multiply_memory_mt(uint64_t n, uint32_t k, uint32_t c, uint32_t d);
+uint64_t mulsize_hntt_memory(uint64_t S, uint32_t k);
+uint64_t mulsize_hntt_memory_at(uint64_t S, uint32_t k);
+uint64_t mulsize_hntt_bytes(uint64_t n, uint32_t k);
+uint64_t mulsize_hntt_bytes_part(uint64_t len, uint64_t trunc, uint32_t k);
+// In-place Hybrid NTT product of two operands (one buffer of 1.25 transforms).
+uint64_t swapmul_multiply_reduced_bytes(uint64_t a, uint64_t b, uint64_t trunc, uint32_t k);

@@ -1,0 +1,131 @@
+// Small console helpers shared by the screens: colours by constant, the
+// Euler-Mascheroni exponent suffix, typed numbers and typed paths.
+#include "frontend/frontend.h"
+#include "frontend/frontend_internal.h"
+#include "runtime/runtime.h"
+
+uint32_t constant_color(uint32_t id) {
+    if (id <= CONSTANT_GOLDEN) return 13;
+    if (id <= CONSTANT_ZETA3) return 10;
+    return 9;
+}
+
+void print_colored(uint32_t attribute, const wchar_t* text) {
+    console_set_attribute(attribute);
+    console_print(text);
+    console_set_attribute(7);
+}
+
+void print_digit_count(uint64_t digits) {
+    console_set_attribute(10);
+    if (digits == 0)
+        console_print(L"Disabled");
+    else
+        console_print_grouped(digits, 0);
+    console_set_attribute(7);
+}
+
+void print_algorithm_line(const ComputeSettings* s) {
+    console_set_attribute(14);
+    console_print(settings_algorithm_name(s));
+    if (s->constant_id == CONSTANT_EULER) print_euler_exponents(s);
+    console_set_attribute(7);
+}
+
+// n = 2^a for algorithm 0, 2^(a+1) for algorithm 1, both when verifying.
+void print_euler_exponents(const ComputeSettings* s) {
+    uint32_t a = s->parameter;
+    console_print(L"  ( n = 2^");
+    if (s->algorithm == 2) {
+        run_print_u32(a);
+        console_print(L" , 2^");
+        run_print_u32(a + 1);
+    } else {
+        run_print_u32(s->algorithm == 0 ? a : a + 1);
+    }
+    console_print(L" )");
+}
+
+bool read_console_u64(uint64_t* value) {
+    console_set_attribute(11);
+    int ok = console_scan_u64(value);
+    console_set_attribute(7);
+    return ok != 0;
+}
+
+void read_console_path(wchar_t* out) {
+    console_set_attribute(11);
+    wchar_t c;
+    size_t n = 0;
+    for (;;) {
+        if (!console_getc(&c)) console_end_of_input();
+        if (c != L'\n' && c != L'\r' && c != 0) break;
+    }
+    for (;;) {
+        out[n++] = c;
+        if (n == OUTPUT_PATH_MAX_CHARS) break;
+        if (!console_getc(&c)) break; // the last line of the input may lack its end
+        if (c == L'\n' || c == L'\r' || c == 0) break;
+    }
+    out[n] = 0;
+    console_set_attribute(7);
+}
+
+// A typed byte size ("768MB", "2.5GB", "0.1K", "4096"): digits, an optional
+// fraction, blanks, then a unit letter K M G T P E (powers of 1024); without a
+// unit the fraction is dropped. Sizes past 2^64 - 1 saturate there instead of
+// wrapping to a small number that a minimum check would then accept.
+uint64_t read_console_size_saturating() {
+    wchar_t line[256];
+    uint32_t n = 0;
+    console_set_attribute(11);
+    for (;;) {
+        wchar_t c;
+        if (!console_getc(&c)) {
+            if (n == 0) {
+                console_set_attribute(7);
+                console_end_of_input();
+            }
+            break;
+        }
+        if (c == L'\n' || c == L'\r' || c == 0) {
+            if (n == 0) continue;
+            break;
+        }
+        line[n++] = c;
+        if (n == 255) break;
+    }
+    console_set_attribute(7);
+    line[n] = 0;
+
+    const uint64_t top = ~(uint64_t)0;
+    const wchar_t* p = line;
+    uint64_t whole = 0;
+    for (; *p >= L'0' && *p <= L'9'; p++) {
+        uint64_t digit = (uint64_t)(*p - L'0');
+        whole = whole > (top - digit) / 10 ? top : whole * 10 + digit;
+    }
+    double fraction = 0.0;
+    if (*p == L'.') {
+        double scale = 0.1;
+        for (p++; *p >= L'0' && *p <= L'9'; p++, scale *= 0.1)
+            fraction += (double)(*p - L'0') * scale;
+        if (*p < L'0')
+            while (*p == L' ')
+                p++;
+    } else {
+        while (*p == L' ')
+            p++;
+    }
+    static const wchar_t UNITS[] = L"KMGTPE";
+    uint32_t shift = 0;
+    for (uint32_t i = 0; UNITS[i]; i++)
+        if (*p == UNITS[i] || *p == UNITS[i] + (L'a' - L'A')) shift = 10 * (i + 1);
+    if (shift == 0) return whole;
+    if (whole > (top >> shift)) return top;
+    uint64_t bytes = whole << shift;
+    double extra = fraction * (double)((uint64_t)1 << shift);
+    uint64_t up = (uint64_t)extra;
+    if ((double)up < extra) up++;
+    return saturating_add(bytes, up);
+}

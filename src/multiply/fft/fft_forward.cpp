@@ -1,0 +1,70 @@
+// Forward right-angle transform of N real points x_t (signed 32-bit) into the
+// M = N/2 complex values A_q = sum_t x_t z^((4q+1)t), z = exp(i*pi/N), i.e.
+// A = F_M(a) with a_j = (x_j + i x_(j+M)) z^j: the polynomial sum x_t X^t at
+// the roots z^(4q+1) of X^N = -1 (the other N/2 roots are their conjugates),
+// so pointwise products give products modulo X^N + 1 (X = 2^b).
+//
+// First pass, one sweep over H: fold, weight (z^j from the kind's level K+1,
+// order 2N) and split in two:
+//   T[j] = a_j + a_(j+N/4)        -> F_(N/4) gives A_(2q)
+//   T[N/4 + j] = a_j - a_(j+N/4)  -> G_(N/4) gives A_(2q+1)
+// Then each half: 2^K by the engine; 3*2^K and 5*2^K by one radix-3/5 level
+// above the engine. The lower form reads H[0, N/2) only (upper points zero).
+#include "multiply/fft/fft_internal.h"
+
+namespace {
+
+template <bool LOWER>
+void first_pass(const uint32_t* H, double* T, uint64_t N, const double* W) {
+    const uint64_t q = N / 4;
+    double* lo = T;
+    double* hi = T + 2 * q;
+    for (uint64_t j = 0; j < q; j += 2) {
+        C2 w0 = c2_load(W + 2 * j), w1 = c2_load(W + 2 * (j + q));
+        V2 x0 = v2_from_i32(H + j), x1 = v2_from_i32(H + q + j);
+        C2 a0, a1;
+        if (LOWER) {
+            a0 = {x0 * w0.re, x0 * w0.im};
+            a1 = {x1 * w1.re, x1 * w1.im};
+        } else {
+            V2 y0 = v2_from_i32(H + 2 * q + j), y1 = v2_from_i32(H + 3 * q + j);
+            a0 = {x0 * w0.re - y0 * w0.im, y0 * w0.re + x0 * w0.im};
+            a1 = {x1 * w1.re - y1 * w1.im, y1 * w1.re + x1 * w1.im};
+        }
+        c2_store(lo + 2 * j, a0 + a1);
+        c2_store(hi + 2 * j, a0 - a1);
+    }
+}
+
+template <bool LOWER>
+void forward_kind(const uint32_t* H, double* T, uint32_t code, FftTwiddleTables* tables) {
+    if ((code & 3) == 3) return;
+    tables = fft_tables_for(tables, code);
+    FftKind k = fft_kind_of(code, tables);
+    const uint64_t N = uint64_t(k.r) << k.K;
+    first_pass<LOWER>(H, T, N, k.subr->level[k.K + 1]);
+    double* hi = T + N / 2;
+    const uint32_t a = k.K - 2;
+    if (k.r == 1) {
+        fft_forward_recursive(T, a, k.sub2);
+        fft_forward_recursive_odd(hi, a, k.sub2);
+    } else if (k.r == 3) {
+        fft_forward_radix3(T, a, k.sub2, k.subr);
+        fft_forward_radix3_odd(hi, a, k.sub2, k.subr);
+    } else {
+        fft_forward_radix5(T, a, k.sub2, k.subr);
+        fft_forward_radix5_odd(hi, a, k.sub2, k.subr);
+    }
+}
+
+}  // namespace
+
+void fft_forward(const uint32_t* H, double* T, uint32_t code, FftTwiddleTables* tables) {
+    fft_check_alignment(H, T, nullptr);
+    forward_kind<false>(H, T, code, tables);
+}
+
+void fft_forward_lower(const uint32_t* H, double* T, uint32_t code, FftTwiddleTables* tables) {
+    fft_check_alignment(H, T, nullptr);
+    forward_kind<true>(H, T, code, tables);
+}

@@ -1,0 +1,124 @@
+// One split of the recursive conversion: x = q*P + r, 0 <= r < P, with
+// P = (10^9)^(b*2^i) from the table. The quotient is estimated by one product
+// with the table's reciprocal and cut to an integer, then corrected: at most
+// two steps up or one step down.
+//
+//   w = words of P + 5
+//   Q = trunc(R * X)            (w-word product)
+//   X = X - P*Q                 (2w-word product, exact: X < P^2)
+//   X >= P: Q += 1, X -= P      (twice at most)
+//   X <  0: Q -= 1, X += P      (once at most)
+#include "output/output_internal.h"
+
+namespace {
+
+// -1, 0, 1 for a < b, a = b, a > b; both non-negative integers (exponent >= 0).
+int compare_integers(Heap* heap, BigFloat* a, BigFloat* b) {
+    uint64_t la = a->mantissa.length, lb = b->mantissa.length;
+    if (la == 0 || lb == 0) return la == lb ? 0 : (la == 0 ? -1 : 1);
+    mantissa_make_resident(heap, &a->mantissa, 1);
+    mantissa_make_resident(heap, &b->mantissa, 1);
+    int64_t ta = a->exponent + int64_t(la), tb = b->exponent + int64_t(lb);
+    if (ta != tb) return ta < tb ? -1 : 1;
+    int64_t bottom = a->exponent < b->exponent ? a->exponent : b->exponent;
+    for (int64_t pos = ta - 1; pos >= bottom; pos--) {
+        int64_t ia = pos - a->exponent, ib = pos - b->exponent;
+        uint32_t wa = ia >= 0 && ia < int64_t(la) ? a->mantissa.words[ia] : 0;
+        uint32_t wb = ib >= 0 && ib < int64_t(lb) ? b->mantissa.words[ib] : 0;
+        if (wa != wb) return wa < wb ? -1 : 1;
+    }
+    return 0;
+}
+
+// Writes a positive exponent out as zero words; the mantissa is then a plain
+// integer with exponent 0.
+void fold_exponent(Heap* heap, BigFloat* x, Mantissa* dst) {
+    Mantissa* m = &x->mantissa;
+    int64_t f = x->exponent;
+    if (f > 0 && m->length > 0) {
+        mantissa_make_resident(heap, m, 1);
+        uint64_t len = m->length;
+        uint32_t* w = heap_alloc_words(heap, len + uint64_t(f) + 2);
+        for (int64_t i = 0; i < f; i++) w[i] = 0;
+        for (uint64_t i = 0; i < len; i++) w[uint64_t(f) + i] = m->words[i];
+        mantissa_release(m);
+        m->words = w;
+        m->length = len + uint64_t(f);
+        m->capacity = len + uint64_t(f) + 2;
+        m->swap_store = nullptr;
+        m->swap_offset = 0;
+    }
+    x->exponent = 0;
+    *dst = *m;
+}
+
+}  // namespace
+
+void bigfloat_integer_part(Heap* heap, BigFloat* v) {
+    Mantissa* m = &v->mantissa;
+    if (m->length == 0 || v->exponent >= 0) return;
+    if (int64_t(m->length) + v->exponent <= 0) {
+        mantissa_release(m);
+        bigfloat_set_zero(v);
+        m->capacity = 0;
+        m->swap_store = nullptr;
+        return;
+    }
+    mantissa_drop_low_words(heap, m, uint64_t(-v->exponent));
+    v->exponent = 0;
+}
+
+void baseconv_divmod(Heap* heap, Mantissa* x, Mantissa* q, uint32_t level,
+                     const BaseConversionTable* table, uint32_t k) {
+    BigFloat X;
+    X.sign = 1;
+    X.exponent = 0;
+    X.mantissa = *x;
+    x->length = MANTISSA_RELEASED;
+    x->words = nullptr;
+    x->capacity = 0;
+    x->swap_store = nullptr;
+    // The table is read-only for the conversion; the products only read it.
+    BigFloat* P = const_cast<BigFloat*>(&table->powers[level]);  // only read
+    const BigFloat* R = &table->reciprocals[level];
+    uint64_t w = uint64_t(P->exponent) + P->mantissa.length + 5;
+
+    BigFloat Q;
+    bigfloat_multiply(heap, R, &X, &Q, w, k);
+    bigfloat_integer_part(heap, &Q);
+    BigFloat T;
+    bigfloat_multiply(heap, P, &Q, &T, 2 * w, k);
+    bigfloat_sub_in_place(heap, &X, &T, 2 * w);
+    mantissa_release(&T.mantissa);
+
+    if (X.sign == 1 || X.mantissa.length == 0) {
+        for (int corrections = 0; compare_integers(heap, &X, P) >= 0; corrections++) {
+            if (corrections == 2)
+                fatal_assertion(L"Critical Algorithmic Failure: ", L"Divide and Modulus",
+                                L"More than 2 corrections are needed.");
+            BigFloat one;
+            bigfloat_set_u32(heap, &one, 1);
+            bigfloat_add_in_place(heap, &Q, &one, w);
+            mantissa_release(&one.mantissa);
+            // A negated view of P: the subtraction must not flip the sign of
+            // the shared table entry while other halves read it.
+            BigFloat minus_p = *P;
+            minus_p.sign = 0;
+            bigfloat_add_in_place(heap, &X, &minus_p, w);
+        }
+    } else {
+        BigFloat one;
+        bigfloat_set_u32(heap, &one, 1);
+        bigfloat_sub_in_place(heap, &Q, &one, w);
+        mantissa_release(&one.mantissa);
+        bigfloat_add_in_place(heap, &X, P, w);
+        if (X.sign == 0 && X.mantissa.length != 0)
+            fatal_assertion(L"Critical Algorithmic Failure: ", L"Divide and Modulus",
+                            L"More than 1 add-back is needed.");
+    }
+    if (X.exponent < 0 && X.mantissa.length != 0)
+        fatal_assertion(L"Impossible Functional Result: ", L"Divide and Modulus",
+                        L"Result is not an integer.");
+    fold_exponent(heap, &X, x);
+    fold_exponent(heap, &Q, q);
+}

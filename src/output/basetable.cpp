@@ -1,0 +1,129 @@
+// Base conversion table: the ladder of exact powers (10^9)^(b*2^i) and their
+// reciprocals, so that every division of the conversion is one product.
+//
+//   level 0:  P_0 = (10^9)^b,  8 <= b <= 15
+//   level i:  P_i = P_{i-1}^2 = (10^9)^(b*2^i)
+//   R_i = 1/P_i to (exponent + length + 4) words of P_i
+#include "output/output_internal.h"
+
+namespace {
+
+// A precision no product reaches: squares and powers are kept exact.
+constexpr uint64_t EXACT_PRECISION = uint64_t(1) << 63;
+
+uint64_t digits_of_words(uint64_t words) {
+    return uint64_t(double(words) * DIGITS_PER_WORD) + 1;
+}
+
+void strip_low_zero_words(Heap* heap, BigFloat* x) {
+    if (x->mantissa.length == 0) return;
+    mantissa_make_resident(heap, &x->mantissa, 1);
+    uint64_t z = 0;
+    while (z < x->mantissa.length && x->mantissa.words[z] == 0) z++;
+    if (z) {
+        mantissa_drop_low_words(heap, &x->mantissa, z);
+        x->exponent += int64_t(z);
+    }
+}
+
+}  // namespace
+
+bool basetable_levels(uint64_t n, uint64_t* b, uint32_t* levels) {
+    double d = double(n) * DEC_WORDS_PER_WORD;
+    if (d >= 1.8e19) return false;
+    uint64_t d0 = uint64_t(d) + 2;
+    uint32_t l = 0;
+    while (d0 > 15) {
+        d0 = (d0 + 1) >> 1;
+        l++;
+    }
+    if (l > BASETABLE_SLOTS) return false;
+    *b = l ? d0 : 0;
+    *levels = l;
+    return true;
+}
+
+void basetable_invert_level(Heap* heap, const BigFloat* power, BigFloat* out, uint32_t k,
+                            int32_t status_level) {
+    uint64_t p = uint64_t(power->exponent) + power->mantissa.length + 4;
+    if (status_level > 0) status_push_text(L"  ", 'G', 0);
+    bigfloat_reciprocal(heap, power, out, p, k, status_level);
+    if (status_level > 0) status_pop();
+}
+
+void basetable_compute_ram(Heap* heap, uint64_t b, uint32_t levels, BaseConversionTable* t,
+                           uint32_t k, int32_t status_level) {
+    t->base_words = b;
+    t->ram_levels = levels;
+    if (levels == 0) return;
+    baseconv_power_checked(heap, b, &t->powers[0], EXACT_PRECISION, k, 0);
+    output_slide_down(&t->powers[0].mantissa);
+    basetable_invert_level(heap, &t->powers[0], &t->reciprocals[0], k, 0);
+    output_slide_down(&t->reciprocals[0].mantissa);
+    for (uint32_t i = 1; i < levels; i++) {
+        BigFloat* prev = &t->powers[i - 1];
+        BigFloat* cur = &t->powers[i];
+        if (status_level > 0) {
+            status_push_text(L"Squaring...   ", 'W', 0);
+            status_push_number(int64_t(digits_of_words(prev->mantissa.length)), 'Y', 1);
+        }
+        bigfloat_square(heap, prev, cur, EXACT_PRECISION, k);
+        strip_low_zero_words(heap, cur);
+        output_slide_down(&cur->mantissa);
+        if (status_level > 0) {
+            status_pop();
+            status_pop();
+            status_push_text(L"Inverting...  ", 'W', 0);
+            status_push_number(
+                int64_t(digits_of_words(uint64_t(cur->exponent) + cur->mantissa.length)), 'Y', 1);
+        }
+        basetable_invert_level(heap, cur, &t->reciprocals[i], k, status_level);
+        output_slide_down(&t->reciprocals[i].mantissa);
+        if (status_level > 0) {
+            status_pop();
+            status_pop();
+        }
+    }
+}
+
+void basetable_build_ram(Heap* heap, const BigFloat* x, BaseConversionTable* t, uint32_t k,
+                         int32_t status_level) {
+    if (status_level > 0) {
+        console_print(L"Constructing Base Conversion Table:\n");
+        timer_phase_start();
+    }
+    uint64_t b;
+    uint32_t levels;
+    if (!basetable_levels(x->mantissa.length, &b, &levels))
+        fatal_error(L"Base Conversion: the number is too large for the conversion table.");
+    basetable_compute_ram(heap, b, levels, t, k, status_level);
+    if (status_level > 0) timer_phase_print();
+}
+
+void basetable_release_ram(BaseConversionTable* t) {
+    for (uint32_t i = t->ram_levels; i-- > 0;) {
+        mantissa_release(&t->reciprocals[i].mantissa);
+        mantissa_release(&t->powers[i].mantissa);
+    }
+    t->ram_levels = 0;
+}
+
+uint64_t basetable_memory_needed(uint64_t n, uint32_t k) {
+    uint64_t e = uint64_t(double(n) * DEC_WORDS_PER_WORD);
+    uint64_t b = 0;
+    uint32_t levels = 0;
+    uint64_t d0 = e + 2;
+    while (d0 > 15) {
+        d0 = (d0 + 1) >> 1;
+        levels++;
+    }
+    if (levels) b = d0;
+    uint64_t bytes = 4 * n + 4 * (e + uint64_t(1.7 * double(b << levels)));
+    if (levels > 0) {
+        uint64_t u = uint64_t(WORDS_PER_DEC_WORD * double(b << (levels - 1)));
+        // From 16 times the Hybrid NTT switch the product estimate runs high.
+        uint64_t u2 = u < BASETABLE_ESTIMATE_SWITCH ? u : uint64_t(0.85 * double(u));
+        bytes += 16 * u + mulsize_multiply_memory_mt(u2, k, 2, 2);
+    }
+    return bytes;
+}

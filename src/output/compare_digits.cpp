@@ -1,0 +1,132 @@
+// Compare Digits (main menu option 5): counts how many digits after the point
+// two digit files (.txt or .tqz, any mix) agree on from the first one, up to
+// the first difference or the end of the shorter file. Reads only.
+#include <cwchar>
+
+#include "output/output_internal.h"
+
+namespace {
+
+constexpr uint64_t PATH_CHARS = 1024;
+// One pool per file: a 10 MiB text buffer, or a series' header texts.
+constexpr uint64_t COMPARE_HEAP_BYTES = 20971520;
+
+// 1 for a text file, 2 for a series; anything else is refused.
+int file_kind(const wchar_t* path) {
+    size_t n = std::wcslen(path);
+    if (n >= 5 && std::wcscmp(path + n - 4, L".txt") == 0) return 1;
+    if (n >= 5 && std::wcscmp(path + n - 4, L".tqz") == 0) return 2;
+    fatal_error(L"Unrecognized file extension.");
+}
+
+template <typename Equal>
+uint64_t compare_loop(uint64_t count, Equal next_equal) {
+    uint64_t matched = 0, since = 0;
+    int64_t last = timer_process_ms();
+    while (matched < count) {
+        if (!next_equal()) break;
+        matched++;
+        if (++since >= OUTPUT_PROGRESS_COUNT && timer_process_ms() - last > OUTPUT_PROGRESS_MS) {
+            since = 0;
+            last = timer_process_ms();
+            output_print_progress(L"Comparing:  ", matched, L"  digits matched");
+        }
+    }
+    output_print_progress(L"Comparing:  ", matched, L"  digits matched");
+    return matched;
+}
+
+uint64_t min_u64(uint64_t a, uint64_t b) { return a < b ? a : b; }
+
+// The comparers' two private pools, one per file.
+struct ComparePools {
+    Heap first, second;
+    ComparePools() {
+        heap_init(nullptr, &first, COMPARE_HEAP_BYTES);
+        heap_init(nullptr, &second, COMPARE_HEAP_BYTES);
+    }
+    ~ComparePools() {
+        heap_destroy(&first);
+        heap_destroy(&second);
+    }
+};
+
+// A series may be named by any of its block files: the comparison starts at
+// the series' first digit, not at the named block's, so that the digits line
+// up with the other file's and TotalDigits bounds the walk.
+void start_series(TqzReader* r) {
+    tqz_check_radix(r);
+    if (r->total_digits == 0) return;
+    if (r->base == 10) tqz_reader_seek_dec(r, 0);
+    else tqz_reader_seek_hex(r, 0);
+}
+
+}  // namespace
+
+uint64_t compare_txt_txt(const wchar_t* path1, const wchar_t* path2) {
+    ComparePools pools;
+    TxtDigitReader a, b;
+    digits_txt_reader_open(&pools.first, &a, path1);
+    digits_txt_reader_open(&pools.second, &b, path2);
+    uint64_t matched = compare_loop(min_u64(a.digit_count, b.digit_count), [&] {
+        return digits_txt_reader_next(&a) == digits_txt_reader_next(&b);
+    });
+    digits_txt_reader_close(&a);
+    digits_txt_reader_close(&b);
+    return matched;
+}
+
+uint64_t compare_txt_tqz(const wchar_t* txt_path, const wchar_t* tqz_path) {
+    ComparePools pools;
+    TxtDigitReader a;
+    TqzReader b;
+    digits_txt_reader_open(&pools.first, &a, txt_path);
+    tqz_reader_open(&pools.second, &b, tqz_path);
+    uint64_t count = min_u64(a.digit_count, b.total_digits);
+    start_series(&b);
+    uint64_t matched = compare_loop(count, [&] {
+        char c = digits_txt_reader_next(&a);
+        return c == tqz_digit_char(tqz_reader_next(&b));
+    });
+    digits_txt_reader_close(&a);
+    tqz_reader_destroy(&b);
+    return matched;
+}
+
+uint64_t compare_tqz_tqz(const wchar_t* path1, const wchar_t* path2) {
+    ComparePools pools;
+    TqzReader a, b;
+    tqz_reader_open(&pools.first, &a, path1);
+    tqz_reader_open(&pools.second, &b, path2);
+    if (a.base != b.base) {
+        console_print(L"Mismatching Base");
+        fatal_pause_exit(0);
+    }
+    uint64_t count = min_u64(a.total_digits, b.total_digits);
+    start_series(&a);
+    start_series(&b);
+    uint64_t matched = compare_loop(count, [&] { return tqz_reader_next(&a) == tqz_reader_next(&b); });
+    tqz_reader_destroy(&a);
+    tqz_reader_destroy(&b);
+    return matched;
+}
+
+uint64_t compare_digits_menu() {
+    console_set_attribute(13);
+    console_print(L"Compare Digits");
+    console_color_normal();
+    console_print(L"\n\n");
+    console_print(L"Enter the paths of the files (include .txt or .tqz extensions):\n");
+    wchar_t path1[PATH_CHARS], path2[PATH_CHARS];
+    console_print(L"Path 1: ");
+    console_read_line(path1, PATH_CHARS);
+    int k1 = file_kind(path1);
+    console_print(L"Path 2: ");
+    console_read_line(path2, PATH_CHARS);
+    console_print(L"\n\n");
+    int k2 = file_kind(path2);
+    if (k1 == 1 && k2 == 1) return compare_txt_txt(path1, path2);
+    if (k1 == 1) return compare_txt_tqz(path1, path2);
+    if (k2 == 1) return compare_txt_tqz(path2, path1);
+    return compare_tqz_tqz(path1, path2);
+}

@@ -1,0 +1,187 @@
+// Plain text digit writers: the number in ASCII, integer part, point and
+// digits, nothing else (no header, no line break, no terminator).
+//
+//   zero      "0"
+//   I = 0     "0." digits (leading zeros after the point written, not counted)
+//   I = 1     top word without leading zeros "." digits
+//   other I   "4294967296^I * 0." (hex) or "1000000000^I * 0." (dec), digits
+//             from the top word on, its leading zeros included
+//
+// I = exponent + length in words of the output's base. Digits are counted
+// from the first non-zero one, integer digits included, up to the total T.
+#include <cstring>
+
+#include "output/output_internal.h"
+
+namespace {
+
+constexpr uint64_t BODY_GROUP = 16;
+const char HEX_CHARS[] = "0123456789abcdef";
+
+struct Progress {
+    const wchar_t* label;
+    int32_t status;
+    uint64_t groups;
+    int64_t noted_ms;
+};
+
+void progress_group(Progress* p, uint64_t count) {
+    if (p->status <= 0) return;
+    if (++p->groups < OUTPUT_PROGRESS_COUNT) return;
+    int64_t now = timer_process_ms();
+    if (now - p->noted_ms <= OUTPUT_PROGRESS_MS) return;
+    p->groups = 0;
+    p->noted_ms = now;
+    output_print_progress(p->label, count, L"  digits written");
+}
+
+// Writes the digits of a number whose words are taken by `next` (most
+// significant first, 0 once the words are used up); returns the digits
+// written after the point.
+template <typename Source, typename Next>
+uint64_t write_number(BufferedOutFile* f, Source* src, Next next, int64_t I, uint64_t T,
+                      uint32_t per_word, const char* chars, const char* power_base,
+                      Progress* progress) {
+    uint64_t count = 0;
+    uint64_t after_point = 0;
+    if (I == 0) {
+        digits_file_put_string(f, "0.");
+        if (T > 0) {
+            // The first non-zero digit lies in the top word (its top word is
+            // non-zero); the bound only keeps a malformed number from looping.
+            uint64_t lead_limit = uint64_t(per_word) * (src->words_left + 1);
+            for (uint64_t i = 0; i < lead_limit; i++) {
+                uint32_t d = next(src);
+                digits_file_put_byte(f, uint8_t(chars[d]));
+                after_point++;
+                if (d) break;
+            }
+            count = 1;
+        }
+    } else if (I == 1) {
+        bool started = false;
+        for (uint32_t i = 0; i < per_word; i++) {
+            uint32_t d = next(src);
+            if (d) started = true;
+            if (started) {
+                digits_file_put_byte(f, uint8_t(chars[d]));
+                count++;
+            }
+        }
+        digits_file_put_byte(f, '.');
+    } else {
+        digits_file_put_string(f, power_base);
+        digits_file_put_byte(f, '^');
+        digits_file_put_int(f, I);
+        digits_file_put_string(f, " * 0.");
+        bool started = false;
+        for (uint32_t i = 0; i < per_word; i++) {
+            uint32_t d = next(src);
+            if (d) started = true;
+            if (started) count++;
+            digits_file_put_byte(f, uint8_t(chars[d]));
+            after_point++;
+        }
+    }
+    char group[BODY_GROUP];
+    while (T > count && T - count > BODY_GROUP) {
+        for (uint64_t i = 0; i < BODY_GROUP; i++) group[i] = chars[next(src)];
+        digits_file_put_bytes(f, group, BODY_GROUP);
+        count += BODY_GROUP;
+        after_point += BODY_GROUP;
+        progress_group(progress, count);
+    }
+    while (count < T) {
+        digits_file_put_byte(f, uint8_t(chars[next(src)]));
+        count++;
+        after_point++;
+    }
+    return after_point;
+}
+
+}  // namespace
+
+uint32_t digit_source_hex_next(HexDigitSource* s) {
+    if (s->nibbles_left == 0) {
+        if (s->words_left == 0) return 0;
+        s->words_left--;
+        s->current = s->words[s->words_left];
+        s->nibbles_left = 8;
+    }
+    uint32_t d = s->current >> 28;
+    s->current <<= 4;
+    s->nibbles_left--;
+    return d;
+}
+
+uint32_t digit_source_dec_next(DecDigitSource* s) {
+    if (s->digits_left == 0) {
+        if (s->words_left == 0) return 0;
+        s->words_left--;
+        uint32_t w = s->words[s->words_left];
+        for (int i = 0; i < 9; i++) {
+            s->digits[i] = uint8_t(w % 10);
+            w /= 10;
+        }
+        s->digits_left = 9;
+    }
+    s->digits_left--;
+    return s->digits[s->digits_left];
+}
+
+void digits_write_hex_txt(Heap* heap, BigFloat* x, uint64_t total, const wchar_t* path,
+                          int32_t status_level) {
+    const wchar_t* label = L"Writing Hexadecimal Digits:   ";
+    if (status_level > 0) console_print(label);
+    mantissa_make_resident(heap, &x->mantissa, 1);
+    BufferedOutFile f;
+    digits_file_create(heap, &f, path);
+    if (x->mantissa.length == 0) {
+        digits_file_put_byte(&f, '0');
+        digits_file_close(&f);
+        return;
+    }
+    HexDigitSource src{x->mantissa.words, x->mantissa.length, 0, 0};
+    int64_t I = x->exponent + int64_t(x->mantissa.length);
+    Progress progress{label, status_level, 0, timer_process_ms()};
+    write_number(&f, &src, digit_source_hex_next, I, total, 8, HEX_CHARS, "4294967296", &progress);
+    digits_file_close(&f);
+    if (status_level > 0) {
+        output_print_progress(label, total, L"  digits written");
+        console_print(L"\n");
+    }
+}
+
+void digits_write_dec_txt(Heap* heap, const DecimalWords* d, uint64_t total, const wchar_t* path,
+                          char* last_digits, int32_t status_level) {
+    const wchar_t* label = L"Writing Decimal Digits:   ";
+    if (status_level > 0) {
+        console_print(L"\n");
+        console_print(label);
+    }
+    BufferedOutFile f;
+    digits_file_create(heap, &f, path);
+    if (d->length == 0) {
+        digits_file_put_byte(&f, '0');
+        digits_file_close(&f);
+        return;
+    }
+    DecDigitSource src{d->words, d->length, {}, 0};
+    int64_t I = d->exponent + int64_t(d->length);
+    Progress progress{label, status_level, 0, timer_process_ms()};
+    uint64_t after_point = write_number(&f, &src, digit_source_dec_next, I, total, 9, "0123456789",
+                                        "1000000000", &progress);
+    digits_file_close(&f);
+    if (status_level > 0) {
+        output_print_progress(label, total, L"  digits written");
+        console_print(L"\n");
+    }
+    // The last digits come from the file as it lies on disk.
+    TxtDigitReader r;
+    digits_txt_reader_open(heap, &r, path);
+    uint64_t take = after_point < 100 ? after_point : 100;
+    digits_txt_reader_seek(&r, after_point - take);
+    for (uint64_t i = 0; i < take; i++) last_digits[i] = digits_txt_reader_next(&r);
+    last_digits[take] = 0;
+    digits_txt_reader_close(&r);
+}

@@ -1,0 +1,32 @@
+// Helpers shared by the files of the output module; not part of its interface.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "output/output.h"
+#include "output/output_config.h"
+
+// UTF-8 form of a wide path, for the standard library's file calls.
+std::string output_path_utf8(const wchar_t* path);
+// Records errno as the calling thread's last error in the Windows numbering,
+// so winerr_print_last names the cause of a failed file call.
+void output_set_last_error_from_errno();
+// Prints a text taken from a file as plain text: each byte as one character,
+// control characters shown as '?', in pieces the console buffer accepts.
+void output_print_plain(const char* text);
+// "\n", the text in bright red, "\n\n", the last error line, colour 7.
+void output_print_file_error(const wchar_t* text);
+// The wait for a key of a retry loop; at end of input the program ends (1).
+void output_retry_wait();
+// Decimal digits of v (at least one), written most significant first.
+int output_u64_to_text(uint64_t v, char* out);
+// Number of decimal digits of v, at least 1.
+uint32_t output_decimal_width(uint64_t v);
+// Prints "label", the grouped count and "  digits written"/suffix after
+// erasing the status line.
+void output_print_progress(const wchar_t* label, uint64_t count, const wchar_t* suffix);
+// Series helpers shared by the viewer, the converters and Compare Digits.
+void tqz_check_radix(const TqzReader* r);  // "Unrecognized Radix" unless 10 or 16
+uint64_t tqz_reader_next(TqzReader* r);     // the next digit in the series' radix
+char tqz_digit_char(uint64_t d);            // '0'..'9', 'a'..'f'

@@ -1,0 +1,140 @@
+// Small helpers of the output module: path encoding, error numbers, plain
+// printing of texts read from files, progress lines.
+#include <cerrno>
+#include <cstring>
+#include <cwchar>
+
+#include "output/output_internal.h"
+
+std::string output_path_utf8(const wchar_t* path) {
+    std::string s;
+    for (const wchar_t* p = path; *p; p++) {
+        uint32_t c = uint32_t(*p);
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+        if (c < 0x80) {
+            s += char(c);
+        } else if (c < 0x800) {
+            s += char(0xC0 | (c >> 6));
+            s += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            s += char(0xE0 | (c >> 12));
+            s += char(0x80 | ((c >> 6) & 0x3F));
+            s += char(0x80 | (c & 0x3F));
+        } else {
+            s += char(0xF0 | (c >> 18));
+            s += char(0x80 | ((c >> 12) & 0x3F));
+            s += char(0x80 | ((c >> 6) & 0x3F));
+            s += char(0x80 | (c & 0x3F));
+        }
+    }
+    return s;
+}
+
+void output_set_last_error_from_errno() {
+    int e = errno;
+    uint32_t code;
+    switch (e) {
+        case EACCES:
+        case EPERM: code = 5; break;
+        case ENOMEM: code = 8; break;
+        case EIO: code = 29; break;
+        case ENOSPC:
+#ifdef EDQUOT
+        case EDQUOT:
+#endif
+            code = 112;
+            break;
+        default: code = 0x20000000u | uint32_t(e); break;
+    }
+    winerr_set_last(code);
+}
+
+void output_print_plain(const char* text) {
+    // 400 characters of at most 2 UTF-8 bytes each stay below the 2046-byte limit.
+    wchar_t piece[401];
+    size_t n = 0;
+    for (const unsigned char* p = (const unsigned char*)text; *p; p++) {
+        wchar_t c = wchar_t(*p);
+        if (*p < 0x20 || *p == 0x7F) c = L'?';
+        piece[n++] = c;
+        if (n == 400) {
+            piece[n] = 0;
+            console_print(piece);
+            n = 0;
+        }
+    }
+    piece[n] = 0;
+    if (n) console_print(piece);
+}
+
+void output_print_file_error(const wchar_t* text) {
+    console_color_red(1);
+    console_print(L"\n");
+    console_print(text);
+    console_print(L"\n\n");
+    winerr_print_last();
+    console_color_normal();
+}
+
+void output_retry_wait() {
+    if (!console_wait_key()) fatal_exit_now(1);
+}
+
+int output_u64_to_text(uint64_t v, char* out) {
+    char tmp[24];
+    int n = 0;
+    do {
+        tmp[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v);
+    for (int i = 0; i < n; i++) out[i] = tmp[n - 1 - i];
+    out[n] = 0;
+    return n;
+}
+
+uint32_t output_decimal_width(uint64_t v) {
+    uint32_t w = 1;
+    while (v >= 10) {
+        v /= 10;
+        w++;
+    }
+    return w;
+}
+
+void output_print_progress(const wchar_t* label, uint64_t count, const wchar_t* suffix) {
+    status_clear_line();
+    console_print(label);
+    console_print_grouped(count, 0);
+    console_print(suffix);
+}
+
+// The block layout of the Heap: the raw start (whose first word is the owner
+// Heap) is kept three words below the data. The gap is rounded down to 8 bytes
+// so the words keep their 8-byte alignment.
+void output_slide_down(Mantissa* m) {
+    if (!m->words || (void*)m->words == HEAP_EMPTY_BLOCK) return;
+    uintptr_t data = (uintptr_t)m->words;
+    uintptr_t raw = ((uintptr_t*)data)[-3];
+    Heap* owner = *(Heap**)raw;
+    if (!owner || owner->fork_children) return;
+    uint32_t lo = 0, hi = owner->live_blocks;
+    while (hi - lo > 1) {
+        uint32_t mid = lo + (hi - lo) / 2;
+        if (raw >= heap_table_entry(owner, mid)->start) lo = mid;
+        else hi = mid;
+    }
+    HeapTableEntry* e = heap_table_entry(owner, lo);
+    if (e->start != raw) return;
+    uintptr_t floor = owner->base;
+    if (lo > 0) {
+        HeapTableEntry* below = heap_table_entry(owner, lo - 1);
+        floor = below->start + below->bytes;
+    }
+    uintptr_t gap = (raw - floor) & ~uintptr_t(7);
+    if (gap == 0) return;
+    std::memmove((void*)(raw - gap), (void*)raw, e->bytes);
+    e->start -= gap;
+    ((uintptr_t*)(data - gap))[-3] = raw - gap;
+    if (lo + 1 == owner->live_blocks) owner->next_free = e->start + e->bytes;
+    m->words = (uint32_t*)(data - gap);
+}

@@ -1,0 +1,225 @@
+// Compressed digit file reader: parses the header of the named .tqz file and
+// delivers the digits after the point from any position, switching between
+// the block files of a series by rewriting the block number in the path.
+//
+// A .tqz file is outside input: every header number is checked (digits only,
+// no overflow, Blocksize > 0, TotalBlocks consistent with TotalDigits and
+// Blocksize, a block number that fits the path) and refused as "Invalid File".
+#include <cstring>
+#include <cwchar>
+
+#include "output/output_internal.h"
+
+namespace {
+
+constexpr uint64_t POW10_18 = 1000000000000000000ull;
+// Longest header line accepted; a real header line is well below 1 KiB.
+constexpr size_t HEADER_LINE_MAX = 1 << 20;
+
+[[noreturn]] void invalid_file() { fatal_error(L"Invalid File"); }
+
+// Reads one header line (CRs dropped) into line; counts the bytes consumed.
+void read_line(std::FILE* f, std::string* line, uint64_t* consumed) {
+    line->clear();
+    for (;;) {
+        int c = std::fgetc(f);
+        if (c == EOF) invalid_file();
+        (*consumed)++;
+        if (c == '\n') return;
+        if (c == '\r') continue;
+        if (line->size() >= HEADER_LINE_MAX) invalid_file();
+        line->push_back(char(c));
+    }
+}
+
+// Skips to just behind the first 0x00 byte; returns the bytes skipped.
+uint64_t skip_header_counted(std::FILE* f) {
+    uint64_t n = 0;
+    for (;;) {
+        int c = std::fgetc(f);
+        if (c == EOF) {
+            console_print(L"Invalid File");
+            console_color_normal();
+            console_print(L"\n");
+            fatal_pause_exit(1);
+        }
+        n++;
+        if (c == 0) return n;
+    }
+}
+
+// Unsigned decimal of at most `bits` bits; anything else is an invalid file.
+uint64_t parse_number(const std::string& v, int bits) {
+    if (v.empty()) invalid_file();
+    uint64_t limit = bits >= 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1;
+    uint64_t n = 0;
+    for (char c : v) {
+        if (c < '0' || c > '9') invalid_file();
+        uint64_t d = uint64_t(c - '0');
+        if (n > (limit - d) / 10) invalid_file();
+        n = n * 10 + d;
+    }
+    return n;
+}
+
+char* dup_text(Heap* heap, const std::string& s, char* old) {
+    heap_free(old);
+    char* t = (char*)heap_alloc(heap, s.size() + 1, 8);
+    std::memcpy(t, s.c_str(), s.size() + 1);
+    return t;
+}
+
+// Writes n as exactly width zero-padded digits ending before index end.
+void put_fixed_digits(wchar_t* path, uint64_t end, uint64_t width, uint64_t n) {
+    for (uint64_t i = 0; i < width; i++) {
+        path[end - 1 - i] = wchar_t(L'0' + n % 10);
+        n /= 10;
+    }
+}
+
+// Reads one body word; a short read is a "Read Fault", and a decimal word of
+// 10^19 or more (which would deliver digits above 9) an invalid file.
+void read_word(std::FILE* f, uint64_t* word, uint64_t D) {
+    unsigned char b[8];
+    if (std::fread(b, 8, 1, f) != 1) fatal_error(L"Read Fault");
+    uint64_t w = 0;
+    for (int i = 7; i >= 0; i--) w = (w << 8) | b[i];
+    if (D == 19 && w > 9999999999999999999ull) invalid_file();
+    *word = w;
+}
+
+// Blocksize * (block + 1), saturated: the position at which the next block
+// file begins.
+uint64_t block_end(const TqzReader* r) {
+    uint64_t next = r->current_block + 1;
+    if (next != 0 && r->blocksize > ~uint64_t(0) / next) return ~uint64_t(0);
+    return r->blocksize * next;
+}
+
+void seek_common(TqzReader* r, uint64_t p, uint64_t D) {
+    r->position = p;
+    if (r->total_blocks != 1) tqz_reader_select_file(r, p / r->blocksize);
+    uint64_t q = p % r->blocksize;
+    file_seek_checked(r->stream, r->data_offset + 8 * (q / D));
+    read_word(r->stream, &r->word, D);
+    uint64_t k = q % D;
+    r->digits_left = D - k;
+    if (D == 19) {
+        for (uint64_t i = 0; i < k; i++) r->word = (r->word % POW10_18) * 10;
+    } else {
+        r->word = k ? r->word << (4 * k) : r->word;
+    }
+}
+
+void next_common(TqzReader* r, uint64_t D) {
+    if (r->position == r->total_digits) fatal_error(L"No more digits left.");
+    if (r->total_blocks != 1 && r->position == block_end(r))
+        tqz_reader_select_file(r, r->current_block + 1);
+    if (r->digits_left == 0) {
+        read_word(r->stream, &r->word, D);
+        r->digits_left = D;
+    }
+}
+
+}  // namespace
+
+void tqz_reader_skip_header(std::FILE* stream) { skip_header_counted(stream); }
+
+void tqz_reader_open(Heap* heap, TqzReader* r, const wchar_t* path) {
+    std::memset(r, 0, sizeof(*r));
+    r->heap = heap;
+    size_t len = std::wcslen(path);
+    r->path = (wchar_t*)heap_alloc(heap, (len + 1) * sizeof(wchar_t), 8);
+    std::memcpy(r->path, path, (len + 1) * sizeof(wchar_t));
+    r->number_end = len >= 4 ? len - 4 : 0;
+    std::string narrow = output_path_utf8(path);
+    r->stream = std::fopen(narrow.c_str(), "rb");
+    if (!r->stream) fatal_error(L"Unable to open or create file.");
+
+    uint64_t consumed = 0;
+    std::string line;
+    read_line(r->stream, &line, &consumed);  // the first line is not examined
+    bool have_base = false, have_total = false, have_size = false, have_blocks = false,
+         have_id = false;
+    for (;;) {
+        read_line(r->stream, &line, &consumed);
+        if (line.empty()) continue;
+        if (line == "EndHeader") break;
+        size_t tab = line.find('\t');
+        std::string key = tab == std::string::npos ? line : line.substr(0, tab);
+        std::string value = tab == std::string::npos ? std::string() : line.substr(tab + 1);
+        if (key == "FileVersion:") r->file_version = dup_text(heap, value, r->file_version);
+        else if (key == "NameLong:") r->name_long = dup_text(heap, value, r->name_long);
+        else if (key == "NameShort:") r->name_short = dup_text(heap, value, r->name_short);
+        else if (key == "Base:") r->base = int32_t(parse_number(value, 31)), have_base = true;
+        else if (key == "FirstDigits:") r->first_digits = dup_text(heap, value, r->first_digits);
+        else if (key == "TotalDigits:") r->total_digits = parse_number(value, 64), have_total = true;
+        else if (key == "Program:") r->program = dup_text(heap, value, r->program);
+        else if (key == "Version:") r->version = dup_text(heap, value, r->version);
+        else if (key == "Blocksize:") r->blocksize = parse_number(value, 64), have_size = true;
+        else if (key == "TotalBlocks:") r->total_blocks = parse_number(value, 64), have_blocks = true;
+        else if (key == "BlockID:") r->current_block = parse_number(value, 32), have_id = true;
+    }
+    if (!have_base || !have_total || !have_size || !have_blocks || !have_id) invalid_file();
+    if (r->blocksize == 0 || r->total_blocks == 0) invalid_file();
+    // The series layout: TotalBlocks = (TotalDigits - 1) / Blocksize + 1 and
+    // the named file one of them. (TotalDigits 0 is left to the users, which
+    // refuse it themselves.)
+    uint64_t expect = r->total_digits ? (r->total_digits - 1) / r->blocksize + 1 : 1;
+    if (r->total_blocks != expect || r->current_block >= r->total_blocks) invalid_file();
+    r->number_width = output_decimal_width(r->total_blocks - 1);
+    // The block number is rewritten in place before ".tqz": it must fit there.
+    if (r->total_blocks != 1 && (len < 4 || r->number_width > r->number_end)) invalid_file();
+    consumed += skip_header_counted(r->stream);
+    r->data_offset = consumed;
+}
+
+uint64_t tqz_reader_select_file(TqzReader* r, uint64_t n) {
+    r->digits_left = 0;
+    if (std::fclose(r->stream) != 0) {
+        r->stream = nullptr;
+        console_print(L"\nUnable to close file.\n");
+        fatal_pause_exit(1);
+    }
+    r->stream = nullptr;
+    r->current_block = n;
+    put_fixed_digits(r->path, r->number_end, r->number_width, n);
+    std::string narrow = output_path_utf8(r->path);
+    r->stream = std::fopen(narrow.c_str(), "rb");
+    if (!r->stream) fatal_error(L"Unable to open or create file.");
+    r->data_offset = skip_header_counted(r->stream);
+    return r->data_offset;
+}
+
+void tqz_reader_destroy(TqzReader* r) {
+    if (r->stream) file_close_checked(r->stream);
+    heap_free(r->file_version);
+    heap_free(r->name_long);
+    heap_free(r->name_short);
+    heap_free(r->first_digits);
+    heap_free(r->program);
+    heap_free(r->version);
+    heap_free(r->path);
+}
+
+void tqz_reader_seek_dec(TqzReader* r, uint64_t index) { seek_common(r, index, 19); }
+
+void tqz_reader_seek_hex(TqzReader* r, uint64_t index) { seek_common(r, index, 16); }
+
+uint64_t tqz_reader_next_dec(TqzReader* r) {
+    next_common(r, 19);
+    uint64_t d = r->word / POW10_18;
+    r->word = (r->word % POW10_18) * 10;
+    r->position++;
+    r->digits_left--;
+    return d;
+}
+
+uint64_t tqz_reader_next_hex(TqzReader* r) {
+    next_common(r, 16);
+    uint64_t d = r->word >> 60;
+    r->word <<= 4;
+    r->position++;
+    r->digits_left--;
+    return d;
+}

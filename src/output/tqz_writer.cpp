@@ -1,0 +1,342 @@
+// Compressed digit files (.tqz): an ASCII header (CR LF lines), one 0x00 byte,
+// then the digits after the point packed into little-endian 64-bit words:
+// 19 decimal digits per word (the first digit most significant) or 16
+// hexadecimal digits (the first in bits 63..60). A block file of n digits
+// holds floor(n/D) + 1 words; the last one is zero-filled. A long result may
+// be split into numbered block files in a folder of their own.
+#include <cstring>
+#include <cwchar>
+#include <filesystem>
+#include <system_error>
+
+#include "output/output_internal.h"
+
+namespace {
+
+char* dup_narrow(const char* s) { return text_dup_narrow(nullptr, s ? s : ""); }
+
+wchar_t* dup_wide_buffer(const WideTextBuffer& b) {
+    wchar_t* p = (wchar_t*)heap_alloc(nullptr, (b.length + 1) * sizeof(wchar_t), 8);
+    std::memcpy(p, b.data, b.length * sizeof(wchar_t));
+    p[b.length] = 0;
+    return p;
+}
+
+uint64_t digits_per_word(int32_t radix) { return radix == 10 ? 19 : 16; }
+
+void put_word(BufferedOutFile* f, uint64_t w) {
+    uint8_t b[8];
+    for (int i = 0; i < 8; i++) b[i] = uint8_t(w >> (8 * i));
+    digits_file_put_bytes(f, b, 8);
+}
+
+// Fills the word to D digits with zeros and writes it.
+void flush_word(TqzWriter* w) {
+    uint64_t D = digits_per_word(w->radix);
+    for (uint64_t i = w->word_digits; i < D; i++) w->word = w->radix == 10 ? w->word * 10 : w->word << 4;
+    put_word(&w->file, w->word);
+    w->word = 0;
+    w->word_digits = 0;
+}
+
+void put_line(BufferedOutFile* f, const char* key, const char* value) {
+    digits_file_put_string(f, key);
+    digits_file_put_byte(f, '\t');
+    digits_file_put_string(f, value);
+    digits_file_put_string(f, "\r\n");
+}
+
+void put_number_line(BufferedOutFile* f, const char* key, uint64_t value) {
+    char text[24];
+    output_u64_to_text(value, text);
+    put_line(f, key, text);
+}
+
+void take_digit(TqzWriter* w, uint32_t digit) {
+    uint64_t D = digits_per_word(w->radix);
+    w->digits_written++;
+    w->block_digits++;
+    w->word = w->radix == 10 ? w->word * 10 + digit : (w->word << 4) | digit;
+    if (w->word_digits + 1 == D) {
+        put_word(&w->file, w->word);
+        w->word = 0;
+        w->word_digits = 0;
+    } else {
+        w->word_digits++;
+    }
+    if (w->block_digits == w->blocksize && w->digits_written < w->total_digits) {
+        flush_word(w);
+        digits_file_close(&w->file);
+        w->block_id++;
+        w->block_digits = 0;
+        // Increment the block number in place; BlockID < TotalBlocks <= 10^width,
+        // so the number never needs another character.
+        uint64_t i = w->number_end - 1;
+        while (w->file_path[i] == L'9') w->file_path[i--] = L'0';
+        w->file_path[i]++;
+        digits_file_create(w->heap, &w->file, w->file_path);
+        tqz_write_header(w);
+    }
+}
+
+// FirstDigits: integer part, ".", fraction digits up to 52 characters.
+template <typename PutWord>
+void first_digits(char* out, int64_t exponent, uint64_t length, uint32_t top_word, PutWord word_digits) {
+    int64_t s = exponent + int64_t(length);
+    if (length == 0) s = 0;
+    if (s != 0 && s != 1) fatal_error(L"Number is out of range.");
+    size_t n = 0;
+    int64_t index;  // the first fraction word
+    if (s == 0) {
+        out[n++] = '0';
+        index = int64_t(length) - 1;
+    } else {
+        n += size_t(word_digits(top_word, out + n, true));
+        index = int64_t(length) - 2;
+    }
+    out[n++] = '.';
+    char tmp[16];
+    while (n < 52) {
+        int c = word_digits(index, tmp, false);
+        for (int i = 0; i < c && n < 52; i++) out[n++] = tmp[i];
+        index--;
+    }
+    out[52] = 0;
+}
+
+const char HEX_CHARS[] = "0123456789abcdef";
+
+void print_written(const wchar_t* label, uint64_t count) {
+    output_print_progress(label, count, L"  digits written");
+    console_print(L"\n");
+}
+
+}  // namespace
+
+const char* tqz_version_text() { return TQZ_VERSION_TEXT; }
+
+void tqz_write_header(TqzWriter* w) {
+    BufferedOutFile* f = &w->file;
+    digits_file_put_string(f, "#Compressed Digit File\r\n\r\n");
+    put_line(f, "FileVersion:", "1.0.0");
+    digits_file_put_string(f, "\r\n");
+    put_line(f, "NameLong:", w->name_long);
+    put_line(f, "NameShort:", w->name_short);
+    put_number_line(f, "Base:", uint64_t(w->radix));
+    put_line(f, "FirstDigits:", w->first_digits);
+    put_number_line(f, "TotalDigits:", w->total_digits);
+    digits_file_put_string(f, "\r\n");
+    put_line(f, "Program:", "tessary");
+    put_line(f, "Version:", TQZ_VERSION_TEXT);
+    digits_file_put_string(f, "\r\n");
+    put_number_line(f, "Blocksize:", w->blocksize);
+    put_number_line(f, "TotalBlocks:", w->total_blocks);
+    digits_file_put_string(f, "\r\n");
+    put_number_line(f, "BlockID:", w->block_id);
+    digits_file_put_string(f, "\r\nEndHeader\r\n\r\n");
+    digits_file_put_byte(f, 0);
+}
+
+void tqz_writer_open(Heap* heap, TqzWriter* w, const char* name_long, const char* name_short,
+                     int32_t radix, const char* first, uint64_t total_digits, uint64_t blocksize,
+                     const wchar_t* folder, const wchar_t* name) {
+    w->heap = heap;
+    w->radix = radix;
+    w->total_digits = total_digits;
+    w->blocksize = blocksize;
+    w->total_blocks = (total_digits - 1) / blocksize + 1;
+    if (TQZ_BLOCKS_32BIT && w->total_blocks > 0xFFFFFFFFull)
+        fatal_error(L"Internal Overflow Detected.");
+    w->name_long = dup_narrow(name_long);
+    w->name_short = dup_narrow(name_short);
+    w->first_digits = dup_narrow(first);
+    WideTextBuffer dir;
+    text_wide_init(nullptr, &dir);
+    if (folder && folder[0]) {
+        text_wide_append_str(nullptr, &dir, folder);
+        wchar_t last = folder[std::wcslen(folder) - 1];
+        if (last != L'/' && last != L'\\') text_wide_append_char(nullptr, &dir, L'/');
+    }
+    WideTextBuffer path;
+    text_wide_init(nullptr, &path);
+    if (w->total_blocks == 1) {
+        w->folder = dup_wide_buffer(dir);
+        text_wide_append_str(nullptr, &path, w->folder);
+        text_wide_append_str(nullptr, &path, name);
+        w->number_end = 0;
+    } else {
+        text_wide_append_str(nullptr, &dir, name);
+        w->folder = nullptr;
+        {
+            wchar_t* created = dup_wide_buffer(dir);
+            std::error_code ec;
+            std::filesystem::create_directory(output_path_utf8(created), ec);  // an existing one is used
+            heap_free(created);
+        }
+        text_wide_append_char(nullptr, &dir, L'/');
+        w->folder = dup_wide_buffer(dir);
+        text_wide_append_str(nullptr, &path, w->folder);
+        text_wide_append_narrow(nullptr, &path, w->name_short);
+        if (radix == 10) text_wide_append_str(nullptr, &path, L" - Dec - ");
+        else if (radix == 16) text_wide_append_str(nullptr, &path, L" - Hex - ");
+        else fatal_error(L"Unrecognized Radix");
+        uint32_t width = output_decimal_width(w->total_blocks - 1);
+        for (uint32_t i = 0; i < width; i++) text_wide_append_char(nullptr, &path, L'0');
+        w->number_end = path.length;
+    }
+    text_wide_append_str(nullptr, &path, L".tqz");
+    w->file_path = dup_wide_buffer(path);
+    text_release(&dir);
+    text_release(&path);
+    w->digits_written = 0;
+    w->block_digits = 0;
+    w->block_id = 0;
+    w->word = 0;
+    w->word_digits = 0;
+    digits_file_create(heap, &w->file, w->file_path);
+    tqz_write_header(w);
+}
+
+void tqz_put_dec_digit(TqzWriter* w, uint32_t digit) { take_digit(w, digit); }
+
+void tqz_put_hex_digit(TqzWriter* w, uint32_t digit) { take_digit(w, digit & 15); }
+
+void tqz_writer_close(TqzWriter* w) {
+    digits_file_close(&w->file);
+    heap_free(w->name_long);
+    heap_free(w->name_short);
+    heap_free(w->first_digits);
+    heap_free(w->folder);
+    heap_free(w->file_path);
+}
+
+void tqz_finish(TqzWriter* w) {
+    flush_word(w);
+    tqz_writer_close(w);
+}
+
+void tqz_finish_dec(TqzWriter* w) {
+    flush_word(w);
+    tqz_writer_close(w);
+}
+
+void tqz_first_digits_hex(char* out, const BigFloat* x) {
+    const Mantissa* m = &x->mantissa;
+    uint32_t top = m->length ? m->words[m->length - 1] : 0;
+    first_digits(out, x->exponent, m->length, top, [&](int64_t v, char* dst, bool integer) -> int {
+        uint32_t w;
+        if (integer) w = uint32_t(v);
+        else w = v >= 0 && uint64_t(v) < m->length ? m->words[v] : 0;
+        int n = 0;
+        bool started = !integer;
+        for (int s = 28; s >= 0; s -= 4) {
+            uint32_t d = (w >> s) & 15;
+            if (d) started = true;
+            if (started || s == 0) dst[n++] = HEX_CHARS[d];
+        }
+        return n;
+    });
+}
+
+void tqz_first_digits_dec(char* out, const uint32_t* words, int64_t exponent, uint64_t length) {
+    uint32_t top = length ? words[length - 1] : 0;
+    first_digits(out, exponent, length, top, [&](int64_t v, char* dst, bool integer) -> int {
+        uint32_t w;
+        if (integer) w = uint32_t(v);
+        else w = v >= 0 && uint64_t(v) < length ? words[v] : 0;
+        char tmp[9];
+        for (int i = 8; i >= 0; i--) {
+            tmp[i] = char('0' + w % 10);
+            w /= 10;
+        }
+        int start = 0;
+        if (integer)
+            while (start < 8 && tmp[start] == '0') start++;
+        for (int i = start; i < 9; i++) dst[i - start] = tmp[i];
+        return 9 - start;
+    });
+}
+
+void tqz_write_hex(Heap* heap, BigFloat* x, const char* name_long, const char* name_short,
+                   uint64_t digits, uint64_t digits_per_file, const wchar_t* folder,
+                   const wchar_t* name) {
+    const wchar_t* label = L"Writing Hexadecimal Digits:   ";
+    console_print(label);
+    uint64_t blocksize = digits < digits_per_file ? digits : digits_per_file;
+    mantissa_make_resident(heap, &x->mantissa, 1);
+    if (digits < 100) fatal_error(L"Too few digits to compress.");
+    char first[53];
+    tqz_first_digits_hex(first, x);
+    TqzWriter w;
+    tqz_writer_open(heap, &w, name_long, name_short, 16, first, digits, blocksize, folder, name);
+    const Mantissa* m = &x->mantissa;
+    int64_t index = -x->exponent - 1;
+    uint64_t since = 0;
+    int64_t last = timer_process_ms();
+    uint64_t taken = 0;
+    while (taken < digits) {
+        uint32_t word = index >= 0 && uint64_t(index) < m->length ? m->words[index] : 0;
+        index--;
+        for (int s = 28; s >= 0 && taken < digits; s -= 4) {
+            take_digit(&w, (word >> s) & 15);
+            taken++;
+            if (++since >= OUTPUT_PROGRESS_COUNT) {
+                int64_t now = timer_process_ms();
+                if (now - last > OUTPUT_PROGRESS_MS) {
+                    since = 0;
+                    last = now;
+                    output_print_progress(label, taken, L"  digits written");
+                }
+            }
+        }
+    }
+    tqz_finish(&w);
+    print_written(label, digits);
+}
+
+void tqz_write_dec(Heap* heap, const DecimalWords* d, const char* name_long,
+                   const char* name_short, uint64_t digits, uint64_t digits_per_file,
+                   const wchar_t* folder, const wchar_t* name, char* last_digits,
+                   int32_t status_level) {
+    const wchar_t* label = L"Writing Decimal Digits:   ";
+    if (status_level > 0) {
+        console_print(L"\n");
+        console_print(label);
+    }
+    if (digits < 100) fatal_error(L"Too few digits to compress.");
+    char first[53];
+    tqz_first_digits_dec(first, d->words, d->exponent, d->length);
+    uint64_t blocksize = digits < digits_per_file ? digits : digits_per_file;
+    TqzWriter w;
+    tqz_writer_open(heap, &w, name_long, name_short, 10, first, digits, blocksize, folder, name);
+    int64_t index = -d->exponent - 1;
+    uint64_t since = 0;
+    int64_t last = timer_process_ms();
+    uint64_t taken = 0;
+    uint64_t tail_start = digits - 100;
+    while (taken < digits) {
+        uint32_t word = index >= 0 && uint64_t(index) < d->length ? d->words[index] : 0;
+        index--;
+        char text[9];
+        for (int i = 8; i >= 0; i--) {
+            text[i] = char('0' + word % 10);
+            word /= 10;
+        }
+        for (int i = 0; i < 9 && taken < digits; i++) {
+            take_digit(&w, uint32_t(text[i] - '0'));
+            if (taken >= tail_start) last_digits[taken - tail_start] = text[i];
+            taken++;
+            if (status_level > 0 && taken <= tail_start && ++since >= OUTPUT_PROGRESS_COUNT) {
+                int64_t now = timer_process_ms();
+                if (now - last > OUTPUT_PROGRESS_MS) {
+                    since = 0;
+                    last = now;
+                    output_print_progress(label, taken, L"  digits written");
+                }
+            }
+        }
+    }
+    last_digits[100] = 0;
+    tqz_finish_dec(&w);
+    if (status_level > 0) print_written(label, digits);
+}

@@ -1,0 +1,75 @@
+// Plain text digit reader: serves the bytes after the decimal point of a .txt
+// digit file one at a time through one large buffer (half the free bytes of
+// the caller's Heap).
+#include <cwchar>
+#include <filesystem>
+#include <system_error>
+
+#include "output/output_internal.h"
+
+// The point is looked for among the first HEAD_BYTES bytes only.
+constexpr int HEAD_BYTES = 63;
+
+void digits_txt_reader_open(Heap* heap, TxtDigitReader* r, const wchar_t* path) {
+    std::string narrow = output_path_utf8(path);
+    std::error_code ec;
+    auto st = std::filesystem::status(narrow, ec);
+    if (ec || !std::filesystem::is_regular_file(st)) fatal_error(L"Path does not exist.");
+    uint64_t size = std::filesystem::file_size(narrow, ec);
+    if (ec) fatal_error(L"Path does not exist.");
+    r->digit_count = size;
+    r->file = std::fopen(narrow.c_str(), "rb");
+    if (!r->file) fatal_error(L"Unable to open or create file.");
+    bool found = false;
+    uint64_t offset = 0;
+    for (int i = 0; i < HEAD_BYTES; i++) {
+        int c = std::fgetc(r->file);
+        r->head[i] = char(c);  // EOF lands as 0xFF
+        if (c == '.') {
+            found = true;
+            offset = uint64_t(i) + 1;
+        }
+    }
+    r->head[HEAD_BYTES] = 0;
+    if (!found) fatal_error(L"A decimal place was not found within the first 63 bytes of the file.");
+    r->digit_count = size > offset ? size - offset : 0;
+    file_seek_checked(r->file, offset);
+    r->data_offset = offset;
+    r->buffer_size = heap_free_bytes(heap) / 2;
+    // The buffer must hold at least one byte, or every refill would come up
+    // empty and the counters would wrap.
+    if (r->buffer_size == 0) fatal_allocation_failure();
+    r->buffer = (uint8_t*)heap_alloc(heap, r->buffer_size, 8);
+    r->bytes_buffered = 0;
+    r->buffer_index = 0;
+    r->position = 0;
+}
+
+char digits_txt_reader_next(TxtDigitReader* r) {
+    if (r->bytes_buffered == 0) {
+        size_t got = std::fread(r->buffer, 1, size_t(r->buffer_size), r->file);
+        // Short of the digit count, or nothing at all past it: the file has
+        // ended early (or the caller read past the end).
+        if ((got < r->buffer_size && got + r->position < r->digit_count) || got == 0)
+            fatal_error(L"Read Fault");
+        r->buffer_index = 0;
+        r->bytes_buffered = got;
+    }
+    char c = char(r->buffer[r->buffer_index]);
+    r->bytes_buffered--;
+    r->buffer_index++;
+    r->position++;
+    return c;
+}
+
+void digits_txt_reader_seek(TxtDigitReader* r, uint64_t index) {
+    file_seek_checked(r->file, r->data_offset + index);
+    r->position = index;
+    r->bytes_buffered = 0;
+    r->buffer_index = 0;
+}
+
+void digits_txt_reader_close(TxtDigitReader* r) {
+    file_close_checked(r->file);
+    heap_free(r->buffer);
+}

@@ -1,0 +1,178 @@
+// Digit Viewer conversions: a range of a compressed series into a text file,
+// and the first digits of a text file into a compressed series.
+#include <cstring>
+#include <cwchar>
+
+#include "output/output_internal.h"
+
+namespace {
+
+constexpr uint64_t PATH_CHARS = 1024;
+// The decompressor's pool: about half of it becomes the file buffer.
+constexpr uint64_t DECOMPRESS_HEAP_BYTES = 10485760;
+// A series is made of at least this many digits, and a split series has at
+// least this many per file.
+constexpr uint64_t COMPRESS_MIN_DIGITS = 1000000;
+
+struct Progress {
+    const wchar_t* label;
+    uint64_t since;
+    int64_t last;
+};
+
+void progress_step(Progress* p, uint64_t done) {
+    if (++p->since < OUTPUT_PROGRESS_COUNT) return;
+    int64_t now = timer_process_ms();
+    if (now - p->last <= OUTPUT_PROGRESS_MS) return;
+    p->last = now;
+    p->since = 0;
+    output_print_progress(p->label, done, L"  digits written");
+}
+
+void read_narrow_line(char* out) {
+    wchar_t line[PATH_CHARS];
+    console_read_line(line, PATH_CHARS);
+    size_t i = 0;
+    for (; line[i]; i++) out[i] = char(uint32_t(line[i]) & 0xFF);
+    out[i] = 0;
+}
+
+// A short name becomes part of every block file's name: it must stay inside
+// the chosen folder.
+bool short_name_is_safe(const char* name) {
+    return !std::strchr(name, '/') && !std::strchr(name, '\\') && !std::strstr(name, "..");
+}
+
+}  // namespace
+
+void viewer_tqz_decompress(TqzReader* r) {
+    console_print(L"\n");
+    uint64_t start = console_read_u64_range(L"Starting Digit: ", 1, r->total_digits);
+    console_print(L"\n");
+    uint64_t n = console_read_u64_range(L"Digits to Decompress: ", 1, ~uint64_t(0));
+    console_print(L"\n");
+    uint64_t left = r->total_digits - start + 1;
+    uint64_t count = n < left ? n : left;
+    console_print(L"\n");
+    viewer_tqz_list_missing(r, start - 1, count);
+    console_print(L"Enter the path of the destination file (no need to include .txt extension):\n");
+    console_print(L"Path: ");
+    wchar_t line[PATH_CHARS];
+    console_read_line(line, PATH_CHARS);
+    WideTextBuffer name;
+    text_wide_init(nullptr, &name);
+    text_wide_append_str(nullptr, &name, line);
+    size_t len = std::wcslen(line);
+    if (!(len >= 4 && std::wcscmp(line + len - 4, L".txt") == 0))
+        text_wide_append_str(nullptr, &name, L".txt");
+    text_wide_append_char(nullptr, &name, 0);
+    tqz_check_radix(r);
+    Heap heap;
+    heap_init(nullptr, &heap, DECOMPRESS_HEAP_BYTES);
+    BufferedOutFile f;
+    digits_file_create(&heap, &f, name.data);
+    if (start == 1 && r->first_digits) {
+        const char* point = std::strchr(r->first_digits, '.');
+        // FirstDigits without a point gives no integer part.
+        if (point) digits_file_put_bytes(&f, r->first_digits, uint64_t(point - r->first_digits) + 1);
+    }
+    console_print(L"\n\nDecompressing:  ");
+    Progress progress{L"Decompressing:  ", 0, timer_process_ms()};
+    if (r->base == 10) tqz_reader_seek_dec(r, start - 1);
+    else tqz_reader_seek_hex(r, start - 1);
+    for (uint64_t i = 0; i < count; i++) {
+        digits_file_put_byte(&f, uint8_t(tqz_digit_char(tqz_reader_next(r))));
+        progress_step(&progress, i + 1);
+    }
+    output_print_progress(L"Decompressing:  ", count, L"  digits written");
+    digits_file_close(&f);
+    heap_destroy(&heap);
+    text_release(&name);
+}
+
+void viewer_txt_compress(Heap* heap, TxtDigitReader* r) {
+    if (r->digit_count < COMPRESS_MIN_DIGITS) {
+        console_print(L"\nToo few digits to compress.\n");
+        fatal_pause_exit(0);
+    }
+    uint64_t count;
+    for (;;) {
+        console_print(L"How many digits (from the beginning) would you like to compress?\n");
+        count = console_read_u64_range(L"Digits: ", 0, r->digit_count);
+        console_print(L"\n");
+        if (count >= COMPRESS_MIN_DIGITS) break;
+        console_print(L"You need at least 1,000,000 digits to compress.\n\n");
+    }
+    uint64_t per_file = count;
+    if (count > COMPRESS_MIN_DIGITS) {
+        for (;;) {
+            console_print(L"Split into multiple files? (0 - do not split)\n");
+            uint64_t n = console_read_u64_range(L"Digits per file: ", 0, r->digit_count - 1);
+            console_print(L"\n");
+            if (n >= COMPRESS_MIN_DIGITS) {
+                per_file = n;
+                break;
+            }
+            if (n == 0) break;
+            console_print(L"You need at least 1,000,000 digits to compress.\n\n");
+        }
+    }
+    static char name_long[PATH_CHARS], name_short[PATH_CHARS];
+    console_print(L"Specify a long name for this constant (ascii only):\n");
+    read_narrow_line(name_long);
+    console_print(L"\n");
+    for (;;) {
+        console_print(L"Specify a short name for this constant (ascii only):\n");
+        read_narrow_line(name_short);
+        console_print(L"\n");
+        if (short_name_is_safe(name_short)) break;
+        console_print(L"The short name may not contain \"/\", \"\\\" or \"..\".\n\n");
+    }
+    wchar_t dir[PATH_CHARS], file[PATH_CHARS];
+    console_print(L"Specify a destination directory (space = default directory):\n");
+    console_read_line(dir, PATH_CHARS);
+    if (dir[0] == L' ') dir[0] = 0;
+    console_print(L"\n");
+    console_print(L"Specify a filename (do not include extension):\n");
+    console_read_line(file, PATH_CHARS);
+    console_print(L"\n");
+    console_print(L"What radix are these digits?\n\n");
+    console_print(L"  0     ");
+    console_set_attribute(10);
+    console_print(L"Decimal");
+    console_color_normal();
+    console_print(L"\n  1     ");
+    console_set_attribute(10);
+    console_print(L"Hexadecimal");
+    console_color_normal();
+    console_print(L"\n\n");
+    uint32_t choice = console_read_option(L"option: ", 0, 1);
+    console_print(L"\nCompressing:  ");
+    // The head becomes a header value: line breaks, tabs and zero bytes in it
+    // would end the header line early.
+    char first[64];
+    std::memcpy(first, r->head, sizeof(first));
+    for (int i = 0; i < 63; i++)
+        if ((unsigned char)first[i] < 0x20) first[i] = '?';
+    Progress progress{L"Compressing:  ", 0, timer_process_ms()};
+    TqzWriter w;
+    tqz_writer_open(heap, &w, name_long, name_short, choice == 0 ? 10 : 16, first, count, per_file,
+                    dir, file);
+    for (uint64_t i = 1; i <= count; i++) {
+        char c = digits_txt_reader_next(r);
+        if (choice == 0) {
+            if (c < '0' || c > '9') fatal_error(L"Invalid Digit");
+            tqz_put_dec_digit(&w, uint32_t(c - '0'));
+        } else {
+            uint32_t v;
+            if (c >= '0' && c <= '9') v = uint32_t(c - '0');
+            else if (c >= 'a' && c <= 'f') v = uint32_t(c - 'a' + 10);
+            else fatal_error(L"Invalid Digit");
+            tqz_put_hex_digit(&w, v);
+        }
+        progress_step(&progress, i);
+    }
+    if (choice == 0) tqz_finish_dec(&w);
+    else tqz_finish(&w);
+    output_print_progress(L"Compressing:  ", count, L"  digits written");
+}

@@ -1,0 +1,189 @@
+// Files with wide paths: descriptors for the swap files, streams for the
+// digit and validation files. Transfers name their offset explicitly.
+#define _FILE_OFFSET_BITS 64
+#include "platform/platform.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Linux moves at most 0x7FFFF000 bytes per call; larger requests loop.
+static const uint64_t TRANSFER_CHUNK = 0x7FFFF000u;
+
+// Paths are converted into a heap copy: a path may be longer than any fixed
+// buffer the caller would think of.
+static char* path_utf8(const wchar_t* path) {
+    size_t n = platform_utf8_size(path);
+    char* p = (char*)malloc(n);
+    if (!p) return nullptr;
+    platform_utf8_from_wide(path, p, n);
+    return p;
+}
+
+int platform_file_open(const wchar_t* path, uint32_t flags) {
+    char* p = path_utf8(path);
+    if (!p) {
+        platform_set_last_error(PLATFORM_ERROR_NOT_ENOUGH_MEMORY);
+        return -1;
+    }
+    int mode = O_CLOEXEC;
+    bool rd = flags & PLATFORM_OPEN_READ, wr = flags & PLATFORM_OPEN_WRITE;
+    mode |= rd && wr ? O_RDWR : wr ? O_WRONLY : O_RDONLY;
+    if (flags & PLATFORM_OPEN_CREATE) mode |= O_CREAT;
+    if (flags & PLATFORM_OPEN_CREATE_NEW) mode |= O_CREAT | O_EXCL;
+    if (flags & PLATFORM_OPEN_TRUNCATE) mode |= O_TRUNC;
+    int fd;
+    do {
+        fd = open(p, mode, 0666);
+    } while (fd < 0 && errno == EINTR);
+    free(p);
+    if (fd < 0) {
+        platform_set_last_error_errno(wr);
+        return -1;
+    }
+    if ((flags & PLATFORM_OPEN_EXCLUSIVE) && flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        // Another process holds it: the Windows sharing violation reads as
+        // access denied in the error texts.
+        platform_set_last_error(PLATFORM_ERROR_ACCESS_DENIED);
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int64_t platform_file_read_at(int fd, void* buffer, uint64_t bytes, uint64_t offset) {
+    uint64_t done = 0;
+    while (done < bytes) {
+        uint64_t want = bytes - done < TRANSFER_CHUNK ? bytes - done : TRANSFER_CHUNK;
+        ssize_t r = pread(fd, (char*)buffer + done, (size_t)want, (off_t)(offset + done));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            platform_set_last_error_errno(false);
+            return -1;
+        }
+        if (r == 0) break;
+        done += (uint64_t)r;
+    }
+    return (int64_t)done;
+}
+
+int64_t platform_file_write_at(int fd, const void* buffer, uint64_t bytes, uint64_t offset) {
+    uint64_t done = 0;
+    while (done < bytes) {
+        uint64_t want = bytes - done < TRANSFER_CHUNK ? bytes - done : TRANSFER_CHUNK;
+        ssize_t w = pwrite(fd, (const char*)buffer + done, (size_t)want, (off_t)(offset + done));
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            platform_set_last_error_errno(true);
+            return -1;
+        }
+        if (w == 0) {
+            platform_set_last_error(PLATFORM_ERROR_DISK_FULL);
+            return -1;
+        }
+        done += (uint64_t)w;
+    }
+    return (int64_t)done;
+}
+
+int platform_file_allocate(int fd, uint64_t bytes) {
+    if (bytes == 0) return 0;
+    int e;
+    do {
+        e = fallocate(fd, 0, 0, (off_t)bytes) == 0 ? 0 : errno;
+    } while (e == EINTR);
+    if (e == 0) return 0;
+    if (e == EOPNOTSUPP || e == ENOSYS) return 1;
+    platform_set_last_error(platform_error_from_errno(e, true));
+    return -1;
+}
+
+int platform_file_set_size(int fd, uint64_t bytes) {
+    if (ftruncate(fd, (off_t)bytes) != 0) {
+        platform_set_last_error_errno(true);
+        return -1;
+    }
+    return 0;
+}
+
+int64_t platform_file_size(int fd) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        platform_set_last_error_errno(false);
+        return -1;
+    }
+    return (int64_t)st.st_size;
+}
+
+int platform_file_close(int fd) {
+    if (close(fd) != 0 && errno != EINTR) {
+        platform_set_last_error_errno(true);
+        return -1;
+    }
+    return 0;
+}
+
+int platform_file_delete(const wchar_t* path) {
+    char* p = path_utf8(path);
+    if (!p) return -1;
+    int r = unlink(p);
+    if (r != 0) platform_set_last_error_errno(true);
+    free(p);
+    return r == 0 ? 0 : -1;
+}
+
+static int path_stat(const wchar_t* path, struct stat* st) {
+    char* p = path_utf8(path);
+    if (!p) return -1;
+    int r = stat(p, st);
+    if (r != 0) platform_set_last_error_errno(false);
+    free(p);
+    return r;
+}
+
+bool platform_file_exists(const wchar_t* path) {
+    struct stat st;
+    return path_stat(path, &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool platform_directory_exists(const wchar_t* path) {
+    struct stat st;
+    return path_stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int platform_make_directory(const wchar_t* path) {
+    char* p = path_utf8(path);
+    if (!p) return -1;
+    int r = mkdir(p, 0777);
+    int e = errno;
+    free(p);
+    if (r == 0) return 0;
+    if (e == EEXIST && platform_directory_exists(path)) return 0;
+    platform_set_last_error(platform_error_from_errno(e, true));
+    return -1;
+}
+
+FILE* platform_fopen(const wchar_t* path, const char* mode) {
+    char* p = path_utf8(path);
+    if (!p) {
+        platform_set_last_error(PLATFORM_ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    FILE* f = fopen(p, mode);
+    bool writing = mode[0] != 'r';
+    if (!f) platform_set_last_error_errno(writing);
+    free(p);
+    return f;
+}
+
+int platform_fseek(FILE* file, uint64_t position) {
+    if (position > (uint64_t)INT64_MAX) return -1;
+    return fseeko(file, (off_t)position, SEEK_SET) == 0 ? 0 : -1;
+}
+
+int64_t platform_ftell(FILE* file) {
+    return (int64_t)ftello(file);
+}

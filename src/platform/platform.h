@@ -1,0 +1,172 @@
+// The Linux stand-ins for the operating-system services the program uses:
+// console bytes, errors in the Windows numbering, memory regions, threads,
+// clocks, processor data and files. Only this module includes system headers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// ---------------------------------------------------------------------------
+// Text conversion: wide text is UTF-32 here, the console and paths are UTF-8.
+// ---------------------------------------------------------------------------
+
+// Bytes that text needs in UTF-8, terminating zero included. Characters that
+// are not Unicode scalar values become U+FFFD.
+size_t platform_utf8_size(const wchar_t* text);
+// Converts into out (capacity bytes); returns the bytes written, terminator
+// included, or 0 when out is too small (nothing useful is left in it then).
+size_t platform_utf8_from_wide(const wchar_t* text, char* out, size_t capacity);
+// Decodes one UTF-8 sequence from next_byte(); malformed input gives U+FFFD.
+// Returns false at end of input before the first byte.
+bool platform_utf8_decode(int (*next_byte)(void* context), void* context, wchar_t* out);
+
+// ---------------------------------------------------------------------------
+// Console bytes
+// ---------------------------------------------------------------------------
+
+bool platform_stdout_is_terminal();
+bool platform_stdin_is_terminal();
+// Writes all bytes to standard output (loops over short writes and EINTR);
+// errors are ignored as console write errors are.
+void platform_write_stdout(const void* bytes, size_t count);
+// One byte of standard input, or -1 at end of input (or on a read error).
+// Buffered: bytes are fetched a block at a time and handed out one by one.
+int platform_stdin_byte();
+// Gives back the byte last returned by platform_stdin_byte.
+void platform_stdin_unget(int byte);
+// One key: raw mode on a terminal (no echo, no line wait), otherwise the next
+// byte of the input. -1 at end of input.
+int platform_read_key();
+// Ends the process at once with code (no destructors, no atexit handlers).
+[[noreturn]] void platform_exit(int code);
+
+// ---------------------------------------------------------------------------
+// Last error, in the Windows numbering the error texts use
+// ---------------------------------------------------------------------------
+
+constexpr uint32_t PLATFORM_ERROR_ACCESS_DENIED = 5;
+constexpr uint32_t PLATFORM_ERROR_NOT_ENOUGH_MEMORY = 8;
+constexpr uint32_t PLATFORM_ERROR_WRITE_FAULT = 29;
+constexpr uint32_t PLATFORM_ERROR_READ_FAULT = 30;
+constexpr uint32_t PLATFORM_ERROR_DISK_FULL = 112;
+// Customer-code bit: other errno values never collide with system codes.
+constexpr uint32_t PLATFORM_ERROR_ERRNO_BIT = 0x20000000;
+
+uint32_t platform_error_from_errno(int error_number, bool writing);
+uint32_t platform_last_error();
+void platform_set_last_error(uint32_t code);
+// Sets the last error from the current errno.
+void platform_set_last_error_errno(bool writing);
+
+// ---------------------------------------------------------------------------
+// Memory
+// ---------------------------------------------------------------------------
+
+// Anonymous private pages, zero and committed (populated), or null (last
+// error set).
+void* platform_map(uint64_t bytes);
+void platform_unmap(void* region, uint64_t bytes);
+// The smallest page of x86.
+constexpr uint64_t PLATFORM_PAGE_BYTES = 4096;
+// Writes a zero byte into every page of a fresh (zero) region, so the system
+// and a virtual machine's host back every page now; large regions are
+// touched by several threads side by side.
+void platform_touch_pages(void* region, uint64_t bytes);
+// MemAvailable of /proc/meminfo in bytes; ~0 when it cannot be read.
+uint64_t platform_memory_available();
+// Physical pages times the page size; 0 when unknown.
+uint64_t platform_physical_memory();
+
+// ---------------------------------------------------------------------------
+// Threads and processors
+// ---------------------------------------------------------------------------
+
+typedef uint32_t (*PlatformThreadRoutine)(void* argument);
+
+// Starts routine(argument) on a new thread with the creator's floating-point
+// mode (MXCSR), above normal priority when asked (best effort: a refusal is
+// silent). Returns 0 and the handle, or non-zero (last error set).
+int platform_thread_create(uintptr_t* handle, PlatformThreadRoutine routine, void* argument,
+                           bool above_normal);
+// Waits without limit; 0 and the routine's value, or non-zero (last error set).
+int platform_thread_join(uintptr_t handle, uint32_t* exit_value);
+// Test hook: the next count creations fail as if the system had no threads left.
+void platform_thread_fail_next(uint32_t count);
+
+// Online processors limited to the process affinity mask (at least 1).
+uint32_t platform_logical_processors();
+
+struct PlatformAffinity {
+    uint64_t bits[16]; // up to 1024 processors
+    bool valid;
+};
+// Saves the calling thread's mask in saved and pins the thread to the lowest
+// processor of it. Returns 0, or non-zero when the mask cannot be read or set.
+int platform_pin_to_lowest_processor(PlatformAffinity* saved);
+void platform_restore_affinity(const PlatformAffinity* saved);
+
+// The processor's cycle counter and its brand string (48 characters at most;
+// empty when the processor reports none).
+uint64_t platform_cycle_counter();
+void platform_cpu_brand(char out[49]);
+// The nominal frequency in MHz from sysfs base_frequency, the "@ x.xxGHz" of
+// the brand string or "cpu MHz" of /proc/cpuinfo, in this order; 0 when none
+// holds a value (the caller then measures the clock).
+uint32_t platform_cpu_nominal_mhz();
+
+// Flush-to-zero and denormals-are-zero on the calling thread (x64 builds).
+void platform_set_ftz_daz();
+
+// ---------------------------------------------------------------------------
+// Time
+// ---------------------------------------------------------------------------
+
+// CLOCK_MONOTONIC in nanoseconds; the performance counter, frequency 10^9.
+int64_t platform_monotonic_ns();
+constexpr int64_t PLATFORM_COUNTER_FREQUENCY = 1000000000;
+// Monotonic milliseconds since the process started.
+int64_t platform_process_ms();
+// User CPU seconds of the process, plus system time when asked.
+double platform_cpu_seconds(bool include_system);
+// asctime_r text of the local time into out (26 bytes with the zero).
+// Returns 0, or non-zero when the time cannot be formatted.
+int platform_local_time_text(char out[32]);
+
+// ---------------------------------------------------------------------------
+// Files (paths are wide; descriptors are close-on-exec)
+// ---------------------------------------------------------------------------
+
+enum PlatformOpenFlags : uint32_t {
+    PLATFORM_OPEN_READ = 1,
+    PLATFORM_OPEN_WRITE = 2,
+    PLATFORM_OPEN_CREATE = 4,     // create when missing (OPEN_ALWAYS)
+    PLATFORM_OPEN_CREATE_NEW = 8, // fail when it exists (O_EXCL)
+    PLATFORM_OPEN_TRUNCATE = 16,
+    PLATFORM_OPEN_EXCLUSIVE = 32, // share mode 0: flock(LOCK_EX | LOCK_NB)
+};
+
+// A descriptor, or -1 with the last error set.
+int platform_file_open(const wchar_t* path, uint32_t flags);
+// Whole transfers at explicit offsets, looping over short transfers and EINTR.
+// Return the bytes moved (fewer only at end of file for reads), or -1.
+int64_t platform_file_read_at(int fd, void* buffer, uint64_t bytes, uint64_t offset);
+int64_t platform_file_write_at(int fd, const void* buffer, uint64_t bytes, uint64_t offset);
+// Reserves the whole size on disk: 0 done, 1 not supported by the file
+// system, -1 failed (last error set; ENOSPC is "Disk is Full").
+int platform_file_allocate(int fd, uint64_t bytes);
+int platform_file_set_size(int fd, uint64_t bytes);
+// -1 when unknown.
+int64_t platform_file_size(int fd);
+int platform_file_close(int fd);
+int platform_file_delete(const wchar_t* path);
+// A regular file (or anything that is not a directory) at the literal path.
+bool platform_file_exists(const wchar_t* path);
+bool platform_directory_exists(const wchar_t* path);
+// mkdir with mode 0777; 0 when made or already a directory.
+int platform_make_directory(const wchar_t* path);
+// fopen with a wide path; null with the last error set.
+FILE* platform_fopen(const wchar_t* path, const char* mode);
+// 64-bit stream position; 0 on success.
+int platform_fseek(FILE* file, uint64_t position);
+int64_t platform_ftell(FILE* file);

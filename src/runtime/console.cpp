@@ -1,0 +1,124 @@
+// Console output and colours. Every text reaches standard output in one write
+// per call, so texts of the wide and the formatted paths keep their order.
+#include "runtime/runtime.h"
+#include "runtime/format.h"
+#include "runtime/internal.h"
+#include "platform/platform.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstring>
+
+// The start-up check runs among the static initialisations; this file is part
+// of every program, since everything prints.
+[[maybe_unused]] static const int word_bits_checked = (sysinfo_check_word_bits(), 1);
+
+static void console_write(const char* bytes, size_t count) {
+    fflush(stdout); // stdio text printed elsewhere keeps its place
+    platform_write_stdout(bytes, count);
+}
+
+[[noreturn]] static void console_print_failed() {
+    fatal_enter();
+    // The message is narrow: it must not itself go through the wide path.
+    console_printf("Error Printing To Console");
+    console_wait_key();
+    fatal_exit_now(1);
+}
+
+void console_print(const wchar_t* text) {
+    char buffer[CONSOLE_BUFFER_BYTES];
+    if (platform_utf8_size(text) > CONSOLE_TEXT_LIMIT) console_print_failed();
+    size_t n = platform_utf8_from_wide(text, buffer, sizeof buffer);
+    console_write(buffer, n - 1);
+}
+
+void console_printf(const char* format, ...) {
+    char buffer[CONSOLE_BUFFER_BYTES];
+    va_list args;
+    va_start(args, format);
+    int n = vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    if (n < 0) return;
+    if ((size_t)n >= sizeof buffer) n = (int)sizeof buffer - 1;
+    console_write(buffer, (size_t)n);
+}
+
+uint32_t console_print_grouped(uint64_t value, uint32_t width) {
+    uint32_t printed = 0;
+    if (width >= 51) {
+        for (uint32_t i = 0; i < width - 50; ++i)
+            console_write(" ", 1);
+        printed = width - 50;
+        width = 50;
+    }
+    char field[64];
+    char digits[32];
+    uint32_t n = format_grouped(digits, value);
+    uint32_t pad = n < width ? width - n : 0;
+    memset(field, ' ', pad);
+    memcpy(field + pad, digits, n);
+    console_write(field, pad + n);
+    return printed + pad + n;
+}
+
+void console_print_warning(const wchar_t* text) {
+    console_print(L"\n");
+    console_color_red(1);
+    console_print(text);
+    console_color_normal();
+}
+
+void console_print_bytes(uint64_t bytes, int32_t mode) {
+    char text[32];
+    uint32_t n = format_bytes(text, bytes, mode, true);
+    console_write(text, n);
+}
+
+void console_print_double(double value) {
+    console_printf("%g", value);
+}
+
+// Attributes become ANSI colours only on a terminal, so redirected output is
+// plain text. Windows numbering: 1 blue, 2 green, 3 cyan, 4 red, 5 magenta,
+// 6 yellow, 7 normal; +8 is the bright shade.
+int console_set_attribute(uint32_t attribute) {
+    static std::atomic<int> terminal{-1};
+    int t = terminal.load(std::memory_order_relaxed);
+    if (t < 0) {
+        t = platform_stdout_is_terminal() ? 1 : 0;
+        terminal.store(t, std::memory_order_relaxed);
+    }
+    if (!t) return 1;
+    static const int ANSI[8] = {30, 34, 32, 36, 31, 35, 33, 37};
+    char seq[16];
+    int n;
+    if (attribute == 7)
+        n = snprintf(seq, sizeof seq, "\x1b[0m");
+    else
+        n = snprintf(seq, sizeof seq, "\x1b[0;%dm", ANSI[attribute & 7] + (attribute & 8 ? 60 : 0));
+    console_write(seq, (size_t)n);
+    return 1;
+}
+
+int console_color_normal() {
+    return console_set_attribute(7);
+}
+int console_color_blue(int bright) {
+    return console_set_attribute(bright ? 9 : 1);
+}
+int console_color_green(int bright) {
+    return console_set_attribute(bright ? 10 : 2);
+}
+int console_color_cyan(int bright) {
+    return console_set_attribute(bright ? 11 : 3);
+}
+int console_color_red(int bright) {
+    return console_set_attribute(bright ? 12 : 4);
+}
+int console_color_magenta(int bright) {
+    return console_set_attribute(bright ? 13 : 5);
+}
+int console_color_yellow(int bright) {
+    return console_set_attribute(bright ? 14 : 6);
+}

@@ -1,0 +1,64 @@
+// Drives the deliverable through its console: scripted standard input, the
+// screen text (no colour codes: standard output is not a terminal) and the
+// exit code, in a working directory of its own.
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+struct RunResult {
+    std::string out;
+    int code;
+};
+
+struct WorkDir {
+    std::string path;
+    WorkDir() {
+        char name[] = "/tmp/tq_e2e_frontend_XXXXXX";
+        path = mkdtemp(name);
+    }
+    ~WorkDir() {
+        std::string cmd = "rm -rf '" + path + "'";
+        (void)!system(cmd.c_str());
+    }
+    std::string file(const std::string& name) const { return path + "/" + name; }
+    std::string read(const std::string& name) const {
+        std::ifstream f(file(name), std::ios::binary);
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+    bool exists(const std::string& name) const { return std::ifstream(file(name)).good(); }
+};
+
+// prefix: a command placed before the program (e.g. "taskset -c 0-5").
+inline RunResult run_program(const WorkDir& dir, const std::string& input,
+                             const std::string& prefix = "") {
+    {
+        std::ofstream in(dir.file(".stdin"), std::ios::binary);
+        in << input;
+    }
+    // TQ_EXE_WRAPPER runs the program under an emulator (qemu-i386 for the
+    // 32-bit deliverable on a kernel without 32-bit support).
+    const char* wrapper = getenv("TQ_EXE_WRAPPER");
+    std::string cmd = "cd '" + dir.path + "' && " + prefix + " " + (wrapper ? wrapper : "") +
+                      " '" TQ_EXE "' < .stdin > .stdout 2>&1";
+    int status = system(cmd.c_str());
+    RunResult r;
+    r.out = dir.read(".stdout");
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+inline int count_of(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1))
+        n++;
+    return n;
+}

@@ -1,0 +1,63 @@
+// Helpers of the output tests: scratch folders, whole-file reads, and fatal
+// ends checked in a child process with scripted input and captured output.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "output/output.h"
+
+// A folder of the running test, emptied at its first use (tests of one binary
+// may run at once).
+inline std::string test_dir() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string d = ::testing::TempDir() + "tq_out_" + TQ_VARIANT + "_" + info->test_suite_name() +
+                    "_" + info->name() + "/";
+    static std::string made;
+    if (made != d) {
+        std::filesystem::remove_all(d);
+        made = d;
+    }
+    std::filesystem::create_directories(d);
+    return d;
+}
+
+inline std::string read_file(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+inline void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream f(path, std::ios::binary);
+    f << bytes;
+}
+
+inline std::wstring wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+// Runs `statement` in a death-test child with `input` as standard input and
+// standard output captured; checks the exit code and that `text` was printed.
+#define EXPECT_EXIT_OUTPUT(statement, input, code, text)                                        \
+    do {                                                                                        \
+        std::string dir_ = test_dir();                                                          \
+        std::string out_ = dir_ + "stdout.txt", in_ = dir_ + "stdin.txt";                       \
+        write_file(in_, input);                                                                 \
+        EXPECT_EXIT(                                                                            \
+            {                                                                                   \
+                if (!std::freopen(out_.c_str(), "w", stdout)) std::exit(98);                    \
+                if (!std::freopen(in_.c_str(), "r", stdin)) std::exit(98);                      \
+                statement;                                                                      \
+                std::fflush(stdout);                                                            \
+                std::_Exit(0);                                                                  \
+            },                                                                                  \
+            ::testing::ExitedWithCode(code), "");                                               \
+        std::string got_ = read_file(out_);                                                     \
+        EXPECT_NE(got_.find(text), std::string::npos) << "output was:\n" << got_;               \
+    } while (0)
