@@ -59,7 +59,7 @@ static void params_search(uint64_t S, uint32_t* k, uint32_t* m) {
 }
 
 static void multiply_params(uint64_t S, uint32_t* k, uint32_t* m) {
-    if (S <= HNTT_MAX_PRODUCT_WORDS) {
+    if (S <= HNTT_PRODUCT_LIMIT_WORDS) {
         uint32_t r = param_row(HNTT_MULTIPLY_PARAMS, S);
         if (r < HNTT_MULTIPLY_PARAMS.rows) {
             *k = HNTT_MULTIPLY_PARAMS.pairs[r].k;
@@ -179,7 +179,7 @@ uint64_t mulsize_multiply_memory_mt(uint64_t n, uint32_t k, uint32_t c, uint32_t
 uint64_t mulsize_hntt_bytes_part(uint64_t len, uint64_t trunc, uint32_t k) {
     const uint64_t D = trunc <= len ? len : 2 * len - trunc;
     const uint64_t S = 2 * D;
-    if (S > HNTT_MAX_PRODUCT_WORDS) size_exceeded();
+    if (S > HNTT_PRODUCT_LIMIT_WORDS) size_exceeded();
     uint32_t kt, m;
     square_params(S, &kt, &m);
     const uint64_t f = element_words(kt, m);
@@ -191,7 +191,7 @@ uint64_t mulsize_hntt_bytes_part(uint64_t len, uint64_t trunc, uint32_t k) {
 uint64_t swapmul_multiply_reduced_bytes(uint64_t a, uint64_t b, uint64_t trunc, uint32_t k) {
     (void)trunc;  // the transform holds the whole product either way
     const uint64_t S = a + b;
-    if (S > HNTT_MAX_PRODUCT_WORDS) size_exceeded();
+    if (S > HNTT_PRODUCT_LIMIT_WORDS) size_exceeded();
     uint32_t kt, m;
     multiply_params(S, &kt, &m);
     const uint64_t f = element_words(kt, m);

@@ -20,6 +20,3 @@ constexpr uint64_t HNTT_THREADED_THRESHOLD = 12000;
 // Hybrid NTT elements below this many words are multiplied by the small
 // kernels, from it by the inner FFT.
 constexpr uint64_t HNTT_ELEMENT_FFT_WORDS = 28;
-
-// Largest Hybrid NTT product, in words.
-constexpr uint64_t HNTT_MAX_PRODUCT_WORDS = 20000000000000ull;

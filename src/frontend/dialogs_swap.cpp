@@ -11,7 +11,7 @@
 static uint64_t read_bytes_answer() {
     print_colored(11, L"Bytes: ");
     console_set_attribute(14);
-    uint64_t value = read_console_size_saturating();
+    uint64_t value = console_read_size();
     console_set_attribute(7);
     return value;
 }

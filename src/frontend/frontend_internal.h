@@ -33,8 +33,6 @@ void read_console_path(wchar_t* out);
 // False when the input is not a number that fits 64 bits (the rest of its
 // line is dropped); the caller asks again. Ends the program at end of input.
 bool read_console_u64(uint64_t* value);
-// console_read_size's reading of a size, saturating at 2^64 - 1.
-uint64_t read_console_size_saturating();
 // The Custom Compute start test on the precision (Advanced Swap minimum etc.).
 uint64_t advswap_minimum_total(const ComputeSettings* s);
 // max(1, count) x per_disk, saturating instead of wrapping.

@@ -112,18 +112,20 @@ uint64_t console_read_size() {
     console_color_normal();
     line[n] = 0;
 
+    // Sizes past 2^64 - 1 saturate there: a wrapped value could be small
+    // enough to pass a caller's minimum check.
+    const uint64_t top = ~(uint64_t)0;
     const wchar_t* p = line;
     uint64_t whole = 0;
-    while (*p >= L'0' && *p <= L'9')
-        whole = whole * 10 + (uint64_t)(*p++ - L'0');
+    for (; *p >= L'0' && *p <= L'9'; ++p) {
+        uint64_t digit = (uint64_t)(*p - L'0');
+        whole = whole > (top - digit) / 10 ? top : whole * 10 + digit;
+    }
     double fraction = 0.0;
     if (*p == L'.') {
-        ++p;
         double scale = 0.1;
-        while (*p >= L'0' && *p <= L'9') {
-            fraction += (double)(*p++ - L'0') * scale;
-            scale *= 0.1;
-        }
+        for (++p; *p >= L'0' && *p <= L'9'; ++p, scale *= 0.1)
+            fraction += (double)(*p - L'0') * scale;
         if (*p < L'0')
             while (*p == L' ')
                 ++p;
@@ -131,40 +133,17 @@ uint64_t console_read_size() {
         while (*p == L' ')
             ++p;
     }
-    int shift;
-    switch (*p) {
-    case L'K':
-    case L'k':
-        shift = 10;
-        break;
-    case L'M':
-    case L'm':
-        shift = 20;
-        break;
-    case L'G':
-    case L'g':
-        shift = 30;
-        break;
-    case L'T':
-    case L't':
-        shift = 40;
-        break;
-    case L'P':
-    case L'p':
-        shift = 50;
-        break;
-    case L'E':
-    case L'e':
-        shift = 60;
-        break;
-    default:
-        return whole;
-    }
-    uint64_t unit = (uint64_t)1 << shift;
-    double part = fraction * (double)unit;
+    static const wchar_t UNITS[] = L"KMGTPE"; // 2^10 .. 2^60
+    uint32_t shift = 0;
+    for (uint32_t i = 0; UNITS[i]; ++i)
+        if (*p == UNITS[i] || *p == UNITS[i] + (L'a' - L'A')) shift = 10 * (i + 1);
+    if (shift == 0) return whole;
+    if (whole > (top >> shift)) return top;
+    uint64_t bytes = whole << shift;
+    double part = fraction * (double)((uint64_t)1 << shift);
     uint64_t up = (uint64_t)part;
     if ((double)up < part) ++up;
-    return whole * unit + up;
+    return bytes > top - up ? top : bytes + up;
 }
 
 bool console_wait_key() {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 HELPER_CASE(read_sizes) {
-    for (int i = 0; i < 11; ++i)
+    for (int i = 0; i < 12; ++i)
         console_printf("%llu;", (unsigned long long)console_read_size());
 }
 
@@ -14,10 +14,10 @@ TEST(ConsoleInput, SizeParser) {
     // One line per case; the empty line between is skipped.
     HelperResult r = run_helper("read_sizes", "768MB\n2.5GB\n1.5 k\n0.1K\n100\n1.5\n4096 bytes\n"
                                               "  2G\r\n\r\n3e\n99999999999999999999\n"
-                                              "1.999999999999T\n");
+                                              "1.999999999999T\n16E\n");
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, "805306368;2684354560;1536;103;100;1;4096;0;3458764513820540928;"
-                     "7766279631452241919;2199023255551;");
+                     "18446744073709551615;2199023255551;18446744073709551615;");
 }
 
 HELPER_CASE(read_size_long_line) {
@@ -29,8 +29,8 @@ TEST(ConsoleInput, LongLineIsCutAfter255) {
     std::string line = std::string(255, '1').replace(0, 1, "0");
     HelperResult r = run_helper("read_size_long_line", line + "77K\n");
     EXPECT_EQ(r.code, 0);
-    // The first 255 characters wrap modulo 2^64; the rest is the next line.
-    EXPECT_NE(r.out.find(";78848;"), std::string::npos) << r.out;
+    // The first 255 characters saturate at 2^64 - 1; the rest is the next line.
+    EXPECT_EQ(r.out, "18446744073709551615;78848;");
 }
 
 HELPER_CASE(read_option_0_8) {
