@@ -25,9 +25,11 @@ constexpr uint64_t PI_MERGE_LARGE_WORDS =
 // Merge products whose shorter operand is below this many words run on the
 // calling thread even when thread levels remain: below it a threaded product
 // was measured slower than a single-threaded one (it leaves the FFT for the
-// Hybrid NTT, and starting its threads costs more than it saves), while the
-// recursion's own threads keep the other cores busy.
-constexpr uint64_t PI_PRODUCT_THREADS_MIN_WORDS = 262144;
+// Hybrid NTT, and starting its threads costs more than it saves; on 8 idle
+// cores 12,000 words took 1.8 ms threaded against 0.36 ms, 40,000 words
+// 2.4 ms against 3.4 ms), while the recursion's own threads keep the other
+// cores busy.
+constexpr uint64_t PI_PRODUCT_THREADS_MIN_WORDS = 40000;
 // 32 log10(2): decimal digits per word, for the status-line sizes.
 constexpr double PI_DIGITS_PER_WORD = 9.632959861247397;
 // 1 / (32 ln 2): words per natural-log unit of a size estimate.
