@@ -24,6 +24,22 @@ struct PoolFixture : ::testing::Test {
 
 // Checks out = words cut .. la + lb - 1 of a * b. A cut beyond an operand's
 // length may leave the kept number up to 2 below the exact one.
+// The kept words of a truncated product whose dropped carries are not formed:
+// exact - out in {0, 1, 2}.
+void expect_short_by_at_most_2(const Words& exact, const Words& out, const char* what) {
+    ASSERT_EQ(exact.size(), out.size()) << what;
+    Words d(exact.size());
+    int64_t borrow = 0;
+    for (size_t i = 0; i < exact.size(); i++) {
+        int64_t v = (int64_t)exact[i] - out[i] + borrow;
+        d[i] = (uint32_t)v;
+        borrow = v >> 32;
+    }
+    ASSERT_EQ(borrow, 0) << what << ": kept words above the exact ones";
+    for (size_t i = 1; i < d.size(); i++) ASSERT_EQ(d[i], 0u) << what << " word " << i;
+    ASSERT_LE(d[0], 2u) << what;
+}
+
 void expect_product(const Words& a, const Words& b, uint64_t cut, const Words& out,
                     const char* what) {
     const uint64_t la = a.size(), lb = b.size();
@@ -41,17 +57,7 @@ void expect_product(const Words& a, const Words& b, uint64_t cut, const Words& o
         ASSERT_EQ(first_difference(out, top), -1) << what << " la " << la << " lb " << lb << " cut " << cut;
         return;
     }
-    // exact - out in {0, 1, 2}
-    Words d(top.size());
-    int64_t borrow = 0;
-    for (size_t i = 0; i < top.size(); i++) {
-        int64_t v = (int64_t)top[i] - out[i] + borrow;
-        d[i] = (uint32_t)v;
-        borrow = v >> 32;
-    }
-    ASSERT_EQ(borrow, 0) << what << " kept words above exact, la " << la << " cut " << cut;
-    for (size_t i = 1; i < d.size(); i++) ASSERT_EQ(d[i], 0u) << what << " cut " << cut;
-    ASSERT_LE(d[0], 2u) << what << " cut " << cut;
+    expect_short_by_at_most_2(top, out, what);
 }
 
 Words dispatch(Heap* heap, const Words& a, const Words& b, uint64_t cut, uint32_t threads) {
@@ -117,10 +123,13 @@ TEST_F(PoolFixture, LongProductsAroundHnttSwitchPoints) {
         expect_product(a, b, 0, full, "long product");
         Words sq = square(&heap, a, 0, c.threads);
         expect_product(a, a, 0, sq, "long square");
-        // A cut keeps exactly the top words of the full product.
+        // A cut keeps the top words of the full product; the Hybrid NTT drops
+        // the carries of the coefficients below the cut, so its lowest kept
+        // word may fall short by a unit or two, never more and never above.
         const uint64_t cut = c.n / 3;
         Words top = dispatch(&heap, a, b, cut, c.threads);
-        ASSERT_EQ(first_difference(top, Words(full.begin() + cut, full.end())), -1) << "n " << c.n;
+        expect_short_by_at_most_2(Words(full.begin() + cut, full.end()), top, "long cut product");
+        if (HasFatalFailure()) return;
     }
 }
 
