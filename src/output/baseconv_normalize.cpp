@@ -92,7 +92,7 @@ void baseconv_power_checked(Heap* heap, uint64_t n, BigFloat* out, uint64_t prec
                 out->exponent += int64_t(z);
             }
         }
-        output_slide_down(m);
+        heap_block_slide_down(&m->words);
         if (status > 0) status_pop();
     }
     // Proof of the power by its residue, for the powers large enough to

@@ -56,8 +56,8 @@ int32_t split(Heap* heap, Mantissa* x, Mantissa* q, const BaseConversionTable* t
     mantissa_make_resident(heap, x, 1);
     int32_t i = choose_level(x, t, level);
     baseconv_divmod(heap, x, q, uint32_t(i), t, min_u32(run_thread_exponent, thread_levels));
-    output_slide_down(x->words < q->words ? x : q);
-    output_slide_down(x->words < q->words ? q : x);
+    heap_block_slide_down(x->words < q->words ? &x->words : &q->words);
+    heap_block_slide_down(x->words < q->words ? &q->words : &x->words);
     return i;
 }
 

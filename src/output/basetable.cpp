@@ -57,9 +57,9 @@ void basetable_compute_ram(Heap* heap, uint64_t b, uint32_t levels, BaseConversi
     t->ram_levels = levels;
     if (levels == 0) return;
     baseconv_power_checked(heap, b, &t->powers[0], EXACT_PRECISION, k, 0);
-    output_slide_down(&t->powers[0].mantissa);
+    heap_block_slide_down(&t->powers[0].mantissa.words);
     basetable_invert_level(heap, &t->powers[0], &t->reciprocals[0], k, 0);
-    output_slide_down(&t->reciprocals[0].mantissa);
+    heap_block_slide_down(&t->reciprocals[0].mantissa.words);
     for (uint32_t i = 1; i < levels; i++) {
         BigFloat* prev = &t->powers[i - 1];
         BigFloat* cur = &t->powers[i];
@@ -69,7 +69,7 @@ void basetable_compute_ram(Heap* heap, uint64_t b, uint32_t levels, BaseConversi
         }
         bigfloat_square(heap, prev, cur, EXACT_PRECISION, k);
         strip_low_zero_words(heap, cur);
-        output_slide_down(&cur->mantissa);
+        heap_block_slide_down(&cur->mantissa.words);
         if (status_level > 0) {
             status_pop();
             status_pop();
@@ -78,7 +78,7 @@ void basetable_compute_ram(Heap* heap, uint64_t b, uint32_t levels, BaseConversi
                 int64_t(digits_of_words(uint64_t(cur->exponent) + cur->mantissa.length)), 'Y', 1);
         }
         basetable_invert_level(heap, cur, &t->reciprocals[i], k, status_level);
-        output_slide_down(&t->reciprocals[i].mantissa);
+        heap_block_slide_down(&t->reciprocals[i].mantissa.words);
         if (status_level > 0) {
             status_pop();
             status_pop();

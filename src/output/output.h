@@ -39,9 +39,6 @@ void basetable_compute_ram(Heap* heap, uint64_t b, uint32_t levels, BaseConversi
                            uint32_t k, int32_t status_level);
 void basetable_invert_level(Heap* heap, const BigFloat* power, BigFloat* out, uint32_t k,
                             int32_t status_level);
-// Moves the block of m's words down over the free gap directly below it in
-// its Heap, so the pool's free space stays in one piece for later buffers.
-void output_slide_down(Mantissa* m);
 // Releases every RAM level (powers and reciprocals), in reverse order of building.
 void basetable_release_ram(BaseConversionTable* table);
 // RAM bytes needed to build the table and convert an n-word number in RAM.

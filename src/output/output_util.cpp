@@ -108,33 +108,3 @@ void output_print_progress(const wchar_t* label, uint64_t count, const wchar_t* 
     console_print(suffix);
 }
 
-// The block layout of the Heap: the raw start (whose first word is the owner
-// Heap) is kept three words below the data. The gap is rounded down to 8 bytes
-// so the words keep their 8-byte alignment.
-void output_slide_down(Mantissa* m) {
-    if (!m->words || (void*)m->words == HEAP_EMPTY_BLOCK) return;
-    uintptr_t data = (uintptr_t)m->words;
-    uintptr_t raw = ((uintptr_t*)data)[-3];
-    Heap* owner = *(Heap**)raw;
-    if (!owner || owner->fork_children) return;
-    uint32_t lo = 0, hi = owner->live_blocks;
-    while (hi - lo > 1) {
-        uint32_t mid = lo + (hi - lo) / 2;
-        if (raw >= heap_table_entry(owner, mid)->start) lo = mid;
-        else hi = mid;
-    }
-    HeapTableEntry* e = heap_table_entry(owner, lo);
-    if (e->start != raw) return;
-    uintptr_t floor = owner->base;
-    if (lo > 0) {
-        HeapTableEntry* below = heap_table_entry(owner, lo - 1);
-        floor = below->start + below->bytes;
-    }
-    uintptr_t gap = (raw - floor) & ~uintptr_t(7);
-    if (gap == 0) return;
-    std::memmove((void*)(raw - gap), (void*)raw, e->bytes);
-    e->start -= gap;
-    ((uintptr_t*)(data - gap))[-3] = raw - gap;
-    if (lo + 1 == owner->live_blocks) owner->next_free = e->start + e->bytes;
-    m->words = (uint32_t*)(data - gap);
-}

@@ -147,6 +147,32 @@ void heap_free(void* data) {
     heap_table_remove(owner, heap_table_find(owner, raw));
 }
 
+uintptr_t heap_block_slide_down(uint32_t** words) {
+    uintptr_t data = (uintptr_t)*words;
+    if (!data || (void*)data == HEAP_EMPTY_BLOCK) return 0;
+    uintptr_t raw = ((uintptr_t*)data)[-3];
+    Heap* owner = *(Heap**)raw;
+    if (!owner || owner->fork_children || owner->live_blocks == 0) return 0;
+    uint32_t index = heap_table_find(owner, raw);
+    HeapTableEntry* e = heap_table_entry(owner, index);
+    if (e->start != raw) return 0;
+    uintptr_t floor = owner->base;
+    if (index > 0) {
+        HeapTableEntry* below = heap_table_entry(owner, index - 1);
+        floor = below->start + below->bytes;
+    }
+    uintptr_t gap = (raw - floor) & ~(uintptr_t)7;
+    if (gap == 0) return 0;
+    // The table order holds: a block never passes its lower neighbour.
+    memmove((void*)(raw - gap), (const void*)raw, e->bytes);
+    e->start -= gap;
+    ((uintptr_t*)(data - gap))[-3] = raw - gap;
+    HeapTableEntry* last = heap_table_entry(owner, owner->live_blocks - 1);
+    owner->next_free = last->start + last->bytes;
+    *words = (uint32_t*)(data - gap);
+    return gap;
+}
+
 int heap_init(Heap* parent, Heap* heap, uint64_t bytes) {
     if (bytes > (uint64_t)(UINTPTR_MAX - W)) {
         if (parent) fatal_allocation_failure();

@@ -171,6 +171,12 @@ bool heap_block_guards_intact(const void* data);
 // Bytes a block costs beyond its payload: max(a, word) + 8 words.
 uint64_t heap_block_overhead(uint32_t alignment);
 uint64_t heap_free_bytes(const Heap* heap);
+// Moves the block whose data *words points at down over the free gap directly
+// below it in its Heap (whole 8-byte steps, so the data keeps its alignment)
+// and lowers *words with it, so the pool's free space stays in one piece.
+// Null, the empty block, general-allocator blocks and blocks of a forked Heap
+// stay where they are. Returns the distance moved in bytes.
+uintptr_t heap_block_slide_down(uint32_t** words);
 
 // ---------------------------------------------------------------------------
 // Threads

@@ -386,3 +386,30 @@ TEST(Heap, FailuresAndLeakReport) {
     EXPECT_EQ(root.out,
               "\n\nInsufficient Memory or address space.\n\nPress any key to continue . . . \n");
 }
+
+TEST(Heap, SlideDownClosesTheGapBelowABlock) {
+    Heap h;
+    heap_init(nullptr, &h, 1 << 16);
+    uint32_t* a = heap_alloc_words(&h, 10);
+    uint32_t* b = heap_alloc_words(&h, 100);
+    uint32_t* c = heap_alloc_words(&h, 7);
+    for (uint32_t i = 0; i < 7; ++i) c[i] = 0xA5A50000u + i;
+    heap_free(b);
+    uint32_t* moved = c;
+    uintptr_t gap = heap_block_slide_down(&moved);
+    EXPECT_GT(gap, 0u);
+    EXPECT_EQ(gap % 8, 0u);
+    EXPECT_EQ((uintptr_t)c - (uintptr_t)moved, gap);
+    for (uint32_t i = 0; i < 7; ++i) EXPECT_EQ(moved[i], 0xA5A50000u + i);
+    EXPECT_TRUE(heap_block_guards_intact(moved));
+    // Nothing is left to close; the free space above is one piece.
+    EXPECT_EQ(heap_block_slide_down(&moved), 0u);
+    EXPECT_EQ(heap_table_entry(&h, 1)->start,
+              heap_table_entry(&h, 0)->start + heap_table_entry(&h, 0)->bytes);
+    EXPECT_EQ(h.next_free, heap_table_entry(&h, 1)->start + heap_table_entry(&h, 1)->bytes);
+    uint32_t* none = nullptr;
+    EXPECT_EQ(heap_block_slide_down(&none), 0u);
+    heap_free(moved);
+    heap_free(a);
+    heap_destroy(&h);
+}

@@ -47,7 +47,7 @@ void write_result(ComputeSettings* s, BigFloat* r, uint64_t hex_integer, uint64_
     int32_t status = int32_t(s->status_level);
     // At the bottom of the pool the result leaves the free space in one piece
     // for the digit writers' buffers.
-    output_slide_down(&r->mantissa);
+    heap_block_slide_down(&r->mantissa.words);
     console_print(L"\n");
     digits_write_hex(s, r, hex_integer, 0, status);
     console_print(L"\n");
