@@ -3,7 +3,7 @@
 // when none are asked for), builds the base conversion table and hands the
 // result to the decimal writer, which takes it over.
 #include "constants/pi/pi_internal.h"
-#include "frontend/frontend.h"
+#include "settings/settings.h"
 #include "output/output.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "constants/pi/pi_internal.h"
-#include "frontend/frontend.h"
+#include "settings/settings.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 // that P_l T_r can be added or subtracted in place whichever has the lower
 // shift; every block keeps two spare words for the carry.
 #include "constants/pi/pi_internal.h"
-#include "frontend/frontend.h"
+#include "settings/settings.h"
 
 namespace {
 
