@@ -141,6 +141,9 @@ struct ComputeSettings {
     uint32_t checks_valid;
     char checksum_text[65];
     uint64_t corrected_errors;
+    // Set by a compute-and-verify run whose two results' last digits differ:
+    // such a run writes no validation file and the program exits with 1.
+    uint32_t verification_failed;
 };
 
 // One constant's names, algorithm lists and digit limit.
@@ -167,6 +170,19 @@ extern SwapDiskList* run_swap_disks;
 extern uint64_t run_min_io_size;
 extern void* run_io_buffer; // Advanced Swap staging buffer, 16-byte aligned
 extern uint64_t run_io_buffer_bytes;
+// The process's exit code after a normal end: 0, or 1 once a run has found
+// a failure that is a verdict rather than a fatal error.
+extern int run_exit_code;
+
+// The verdict of a compute-and-verify run on the two results' last-digit keys
+// (run_last_digits_key): green "The digits appear to match. Computation
+// Successful." or red "The digits do not match. Computation Failed."; a
+// mismatch marks the settings failed and sets run_exit_code to 1.
+void run_verify_verdict(ComputeSettings* s, uint64_t computation_key, uint64_t verification_key);
+// Test hook: true when the environment sets TESSARY_TEST_VERIFY_FAULT, so a
+// compute-and-verify driver corrupts one word of its verification result
+// before writing it and the mismatch path can be driven end to end.
+bool run_test_verify_fault();
 
 // One constant's entry: picks the run function by algorithm and mode and
 // computes and writes the digits of the prepared settings.
