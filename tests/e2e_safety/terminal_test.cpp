@@ -1,16 +1,19 @@
 // The real program on a pseudo-terminal: Ctrl-C (or kill) at a prompt, where
 // typed text is cyan, and at "Press any key to continue", where the terminal
 // is without echo and line mode, leaves the terminal as it was found and
-// ends with 128 + the signal's number.
+// ends with 128 + the signal's number; Ctrl-C while a digit file is unfinished
+// takes its staged file and keeps the earlier file.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -26,8 +29,10 @@ struct PtyProgram {
     std::string screen;
 };
 
-// Starts the deliverable as the session leader of a new pseudo-terminal.
-bool pty_start(PtyProgram* p, const WorkDir& dir) {
+// Starts the deliverable as the session leader of a new pseudo-terminal;
+// file_limit > 0 caps the size of the files it writes (SIGXFSZ ignored, so a
+// write past it fails as on a full disk).
+bool pty_start(PtyProgram* p, const WorkDir& dir, rlim_t file_limit = 0) {
     p->master = posix_openpt(O_RDWR | O_NOCTTY);
     if (p->master < 0 || grantpt(p->master) != 0 || unlockpt(p->master) != 0) return false;
     std::string name = ptsname(p->master);
@@ -43,6 +48,11 @@ bool pty_start(PtyProgram* p, const WorkDir& dir) {
         dup2(t, 1);
         dup2(t, 2);
         if (chdir(dir.path.c_str()) != 0) _exit(97);
+        if (file_limit > 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{file_limit, file_limit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         if (wrapper && *wrapper)
             execl(wrapper, wrapper, TQ_EXE, (char*)nullptr);
         else
@@ -147,4 +157,38 @@ TEST(Terminal, SignalAtTheKeyWaitGivesLineModeAndEchoBack) {
         close(p.slave);
         close(p.master);
     }
+}
+
+// A run whose digit file cannot be finished (the size limit) waits for a key
+// with its staged file on disk; Ctrl-C then takes the staged file and leaves
+// the earlier file of that name as it was.
+TEST(Terminal, CtrlCWhileAFileIsBeingWrittenKeepsTheEarlierFile) {
+    WorkDir dir;
+    const std::string old = "1.6a09e667f3bcc908b2fb1366ea957d3e3adec175";
+    {
+        std::ofstream f(dir.file("Sqrt(2) - Hex - Newton.txt"));
+        f << old;
+    }
+    PtyProgram p;
+    ASSERT_TRUE(pty_start(&p, dir, 20000));
+    ASSERT_TRUE(pty_wait_for(&p, "option: ")) << p.screen;
+    // Custom Compute, Sqrt(2), 100,000 digits (83,000 hexadecimal), start.
+    const std::string input = "3\n1\n0\n2\n3\n100000\n0\n";
+    ASSERT_EQ(write(p.master, input.data(), input.size()), ssize_t(input.size()));
+    ASSERT_TRUE(pty_wait_for(&p, "Error Writing File.")) << p.screen;
+    ASSERT_TRUE(pty_wait_for(&p, "Press any key to continue . . . ")) << p.screen;
+    int staged = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.path))
+        if (e.path().filename().string().rfind(".Sqrt(2) - Hex - Newton.txt.", 0) == 0) staged++;
+    EXPECT_EQ(staged, 1);
+    ASSERT_EQ(write(p.master, "\x03", 1), 1);
+    EXPECT_EQ(pty_finish(&p), 128 + SIGINT) << p.screen;
+    EXPECT_EQ(dir.read("Sqrt(2) - Hex - Newton.txt"), old);
+    int left = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.path))
+        if (e.path().filename().string()[0] == '.') left++;
+    EXPECT_EQ(left, 0);
+    EXPECT_TRUE(line_mode_with_echo(p.slave));
+    close(p.slave);
+    close(p.master);
 }
