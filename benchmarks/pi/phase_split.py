@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""Phase split of one whole Benchmark Pi run, read from the console as it comes.
+
+    phase_split.py TESSARY_EXE DIGITS_OPTION [THREAD_TYPE]
+
+DIGITS_OPTION is the size option of the Benchmark Pi menu (3 = 100,000,000,
+6 = 1,000,000,000; "0 20" = the 2^20 row of the power-of-two list); THREAD_TYPE
+is 1 (multi-threaded, default) or 0. The program runs in the current folder.
+Each console text arrives in one write, so the moment a phase's first text
+appears marks the phase boundary. Prints seconds per phase and the whole.
+
+Peer runs (const_flint3 and friends) print their own compute_s, convert_s and
+write_s on standard error; run them beside this under /usr/bin/time -v.
+"""
+import os
+import subprocess
+import sys
+import time
+
+MARKS = [
+    ("start-up", b"Allocating and Reserving Memory..."),
+    ("memory commit", b"Constructing FFT lookup tables..."),
+    ("FFT tables", b"Begin Computation:"),
+    ("clock", b"Summing Series:"),
+    ("series + final steps", b"Constructing Base Conversion Table:"),
+    ("conversion table", b"Base Converting ("),
+    ("conversion", b"Writing Decimal Digits:"),
+    ("writing digits", b"End Time:"),
+]
+
+
+def main():
+    exe = sys.argv[1]
+    option = sys.argv[2].split()
+    kind = sys.argv[3] if len(sys.argv) > 3 else "1"
+    keys = "0\n" + (kind + "\n" if os.cpu_count() > 1 else "") + "\n".join(option) + "\n"
+    t0 = time.monotonic()
+    p = subprocess.Popen([exe], stdin=subprocess.PIPE, stdout=subprocess.PIPE, bufsize=0)
+    p.stdin.write(keys.encode())
+    p.stdin.close()
+    seen = {}
+    buf = b""
+    while True:
+        chunk = p.stdout.read(65536)
+        now = time.monotonic() - t0
+        if not chunk:
+            break
+        buf += chunk
+        for _, mark in MARKS:
+            if mark not in seen and mark in buf:
+                seen[mark] = now
+        if len(buf) > 1 << 16:
+            buf = buf[-4096:]
+    p.wait()
+    end = time.monotonic() - t0
+    prev = 0.0
+    for name, mark in MARKS:
+        if mark not in seen:
+            continue
+        print(f"  {name:<22} {seen[mark] - prev:8.3f} s")
+        prev = seen[mark]
+    print(f"  {'summary + exit':<22} {end - prev:8.3f} s")
+    print(f"  {'whole process':<22} {end:8.3f} s   exit {p.returncode}")
+
+
+if __name__ == "__main__":
+    main()
