@@ -3,6 +3,7 @@
 #include "frontend/frontend.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
+#include "settings/settings.h"
 
 int main() {
 #if !defined(TQ_TARGET_IA32)
@@ -12,5 +13,5 @@ int main() {
     menu_main();
     console_print(L"\n\n");
     console_wait_key();
-    return 0;
+    return run_exit_code;
 }

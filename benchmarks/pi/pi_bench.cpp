@@ -20,7 +20,7 @@
 #include "bignum/bignum.h"
 #include "constants/pi/pi.h"
 #include "constants/pi/pi_internal.h"
-#include "frontend/frontend.h"
+#include "settings/settings.h"
 #include "multiply/fft/fft.h"
 
 namespace {

@@ -97,6 +97,7 @@ void bigfloat_move_to_swap(BigFloat* x);
 
 void bigint_compact2(BigInt* a, BigInt* b);
 void bigint_compact3(BigInt* a, BigInt* b, BigInt* c);
+void bigfloat_compact1(BigFloat* a);
 void bigfloat_compact2(BigFloat* a, BigFloat* b);
 void bigfloat_compact3(BigFloat* a, BigFloat* b, BigFloat* c);
 

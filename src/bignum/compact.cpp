@@ -35,6 +35,11 @@ void bigint_compact3(BigInt* a, BigInt* b, BigInt* c) {
     compact_sorted<BigInt, bigint_key, bigint_slide>(v, 3);
 }
 
+void bigfloat_compact1(BigFloat* a) {
+    BigFloat* v[1] = {a};
+    compact_sorted<BigFloat, bigfloat_key, bigfloat_slide>(v, 1);
+}
+
 void bigfloat_compact2(BigFloat* a, BigFloat* b) {
     BigFloat* v[2] = {a, b};
     compact_sorted<BigFloat, bigfloat_key, bigfloat_slide>(v, 2);

@@ -6,7 +6,6 @@
 #include "bench/bench.h"
 #include "frontend/frontend.h"
 #include "frontend/frontend_internal.h"
-#include "frontend/frontend_params.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
 

@@ -35,10 +35,14 @@ void menu_custom_compute() {
     settings_init(nullptr, &s);
     menu_custom_settings_loop(&s);
     run_computation(&s);
-    ValidationText text;
-    validate_build_text(&text, &s);
-    validate_write_file(&text);
-    validate_text_free(&text);
+    // A failed verification is no result to validate: it leaves its two digit
+    // files for inspection and the program ends with exit code 1.
+    if (!s.verification_failed) {
+        ValidationText text;
+        validate_build_text(&text, &s);
+        validate_write_file(&text);
+        validate_text_free(&text);
+    }
     console_print(L"\n\n\n");
     settings_destroy(&s);
 }

@@ -1,8 +1,5 @@
 // The mode and swap-disk dialogs, and the three Advanced Swap memory dialogs
 // (memory cap, Min I/O Size, I/O buffer per disk).
-#include <cstring>
-#include <cwchar>
-
 #include "frontend/frontend.h"
 #include "frontend/frontend_internal.h"
 #include "runtime/runtime.h"
@@ -63,20 +60,6 @@ void menu_select_mode(ComputeSettings* s) {
     console_print(L"\n");
     uint32_t mode = console_read_option(L"option: ", 1, rows);
     (void)settings_set_mode(s, mode); // every offered row fits the size
-}
-
-void swap_disks_append(Heap* heap, SwapDiskList* list, const wchar_t* path) {
-    uint32_t count = list->count + 1;
-    wchar_t** paths = (wchar_t**)heap_alloc(heap, (uint64_t)count * sizeof(wchar_t*), 8);
-    for (uint32_t i = 0; i + 1 < count; i++)
-        paths[i] = list->paths[i];
-    heap_free(list->paths);
-    size_t n = std::wcslen(path);
-    wchar_t* copy = (wchar_t*)heap_alloc(heap, (n + 1) * sizeof(wchar_t), 8);
-    std::memcpy(copy, path, (n + 1) * sizeof(wchar_t));
-    paths[count - 1] = copy;
-    list->paths = paths;
-    list->count = count;
 }
 
 void menu_enter_swap_disks(ComputeSettings* s) {

@@ -5,12 +5,6 @@
 
 #include "frontend/frontend.h"
 
-// Entry of algorithm_stems / algorithm_names for the chosen algorithm; the
-// stem is null for a compute-and-verify algorithm, the name "" past the list.
-const wchar_t* settings_algorithm_stem(const ComputeSettings* s);
-const wchar_t* settings_algorithm_name(const ComputeSettings* s);
-// Rebuilds the three Sqrt(n) names from parameter (general allocator).
-void settings_rebuild_sqrt_names(ComputeSettings* s);
 
 // Console colour of a constant: magenta for Sqrt(n) and the Golden Ratio,
 // green for e .. Zeta(3), blue for Catalan and Euler-Mascheroni.
@@ -33,8 +27,3 @@ void read_console_path(wchar_t* out);
 // False when the input is not a number that fits 64 bits (the rest of its
 // line is dropped); the caller asks again. Ends the program at end of input.
 bool read_console_u64(uint64_t* value);
-// The Custom Compute start test on the precision (Advanced Swap minimum etc.).
-uint64_t advswap_minimum_total(const ComputeSettings* s);
-// max(1, count) x per_disk, saturating instead of wrapping.
-uint64_t saturating_disks_times(uint64_t count, uint64_t per_disk);
-uint64_t saturating_add(uint64_t a, uint64_t b);

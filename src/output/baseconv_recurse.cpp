@@ -13,7 +13,7 @@
 // caller's guarantee, and a low part keeps its leading zero words.
 #include <cstring>
 
-#include "frontend/frontend.h"
+#include "settings/settings.h"
 #include "output/output_internal.h"
 
 namespace {

@@ -197,13 +197,9 @@ void thread_join(ThreadSlot* slot);
 // System information and start-up check
 // ---------------------------------------------------------------------------
 
-struct ComputeSettings;
-
 // asctime form of the local time ("Thu Dec 17 04:18:58 2026\n").
 void sysinfo_current_time_text(char buffer[32]);
 uint32_t sysinfo_logical_processors();
-// The system block closing a run's report, from the settings' processor data.
-void sysinfo_print(const ComputeSettings* settings);
 // The same block from the values themselves (0 / empty: "Unable to Detect").
 void sysinfo_print_values(const char* brand, uint32_t logical_processors, uint64_t physical_memory,
                           uint64_t frequency_hz);

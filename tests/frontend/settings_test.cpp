@@ -237,4 +237,16 @@ TEST(Settings, DefaultThreadExponentCoversEveryProcessor) {
     }
 }
 
+TEST(Settings, VerificationMismatchIsAFailedRunNotASuccess) {
+    Settings r;
+    run_exit_code = 0;
+    run_verify_verdict(&r.s, 0x1234, 0x1234);
+    EXPECT_EQ(r.s.verification_failed, 0u);
+    EXPECT_EQ(run_exit_code, 0);
+    run_verify_verdict(&r.s, 0x1234, 0x1235);
+    EXPECT_EQ(r.s.verification_failed, 1u);
+    EXPECT_EQ(run_exit_code, 1) << "a failed verification must not end as a success";
+    run_exit_code = 0;
+}
+
 } // namespace

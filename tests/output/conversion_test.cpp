@@ -3,7 +3,7 @@
 #include <random>
 #include <vector>
 
-#include "frontend/frontend.h"
+#include "settings/settings.h"
 #include "multiply/fft/fft.h"
 #include "output/output_config.h"
 #include "output_test_util.h"

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "frontend/frontend.h"
+#include "settings/settings.h"
 #include "multiply/fft/fft.h"
 
 Heap* pi_test_heap() {

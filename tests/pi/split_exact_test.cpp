@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "frontend/frontend.h"
+#include "settings/settings.h"
 #include "pi_test_util.h"
 
 namespace {

@@ -27,8 +27,6 @@ struct PiSeries {
 extern const PiSeries PI_CHUDNOVSKY;
 extern const PiSeries PI_RAMANUJAN;
 
-// S(x) = (x + 1.5)(ln(x + 1) - 1) + 1.41893...: Stirling's ln((x + 1)!).
-double pi_stirling(double x);
 uint64_t pi_split_point_of(const PiSeries* s, uint64_t first, uint64_t last);
 // Balanced split from 100 terms, else the middle.
 uint64_t pi_split_point_small(const PiSeries* s, uint64_t first, uint64_t last);
@@ -59,17 +57,3 @@ void pi_series_ram(const PiSeries* s, Heap* heap, BigFloat* T, BigFloat* Q, uint
                    int32_t levels, int32_t status_level);
 void pi_compute_ram(const PiSeries* s, Heap* heap, BigFloat* out, uint64_t p, uint32_t k,
                     int32_t status_level);
-
-// Exact merge; compact != 0 also compacts (Q_r, P, T_r) after the second
-// product, as the top level does for halves below PI_MERGE_LARGE_WORDS.
-void pi_merge_exact(Heap* heap, BigInt* T, BigInt* Q, BigInt* P, BigInt* T_l, BigInt* Q_l,
-                    BigInt* P_l, BigInt* T_r, BigInt* Q_r, BigInt* P_r, int32_t subtract,
-                    uint32_t threads, int32_t compact);
-// Thread levels of one merge product: t, or 0 below PI_PRODUCT_THREADS_MIN_WORDS.
-inline uint32_t pi_product_threads(uint32_t t, uint64_t la, uint64_t lb) {
-    return (la < lb ? la : lb) < PI_PRODUCT_THREADS_MIN_WORDS ? 0 : t;
-}
-// Moves one number's word block down its Heap (the gap below it closed).
-void pi_compact1(BigFloat* x);
-// Words of a status-line size: floor(words * 32 log10 2) + 1.
-int64_t pi_status_digits(uint64_t words);

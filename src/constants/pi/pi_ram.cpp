@@ -21,7 +21,7 @@ void one_word(Heap* heap, BigFloat* x, uint32_t value) {
 
 void push_multiplying(uint64_t pw) {
     status_push_text(L"Multiplying...  ", 'W', 0);
-    status_push_number(pi_status_digits(pw), 'Y', 1);
+    status_push_number(series_status_digits(pw), 'Y', 1);
 }
 
 void next_phase(const wchar_t* title) {
@@ -117,7 +117,7 @@ void pi_compute_ram(const PiSeries* s, Heap* heap, BigFloat* out, uint64_t p, ui
     }
     bigfloat_multiply_in_place(heap, out, &X, pw, k);
     bigfloat_release(&X);
-    pi_compact1(out);
+    bigfloat_compact1(out);
 
     if (show) {
         status_pop();

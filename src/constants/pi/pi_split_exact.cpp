@@ -11,63 +11,6 @@
 // The results do not depend on where ranges split or how many threads run.
 #include "constants/pi/pi_internal.h"
 
-namespace {
-
-void to_bigint(const WordArray* w, BigInt* x) {
-    x->shift = 0;
-    x->length = w->length;
-    x->words = w->words;
-    x->block = w->words;
-    x->capacity = w->capacity;
-    bigint_strip_low_zeros(x);
-}
-
-// out = a b in a new block of la + lb + 2 words.
-void wa_product(Heap* heap, const WordArray* a, const WordArray* b, WordArray* out) {
-    out->capacity = a->length + b->length + 2;
-    out->words = heap_alloc_words(heap, out->capacity);
-    out->length = mul_checked(heap, a->words, a->length, b->words, b->length, out->words, 0);
-}
-
-// t -= r (sub) or t += r, both from word 0; r < t (the left range dominates).
-void wa_combine(WordArray* t, const WordArray* r, bool sub) {
-    uint64_t carry = 0;
-    uint64_t i = 0;
-    if (sub) {
-        for (; i < r->length; i++) {
-            uint64_t x = (uint64_t)t->words[i] - r->words[i] - carry;
-            t->words[i] = (uint32_t)x;
-            carry = (x >> 32) & 1;
-        }
-        for (; carry && i < t->length; i++) {
-            uint64_t x = (uint64_t)t->words[i] - carry;
-            t->words[i] = (uint32_t)x;
-            carry = (x >> 32) & 1;
-        }
-        while (t->length && t->words[t->length - 1] == 0) t->length--;
-        if (t->length == 0) {
-            heap_free(t->words);
-            t->words = nullptr;
-            t->capacity = 0;
-        }
-        return;
-    }
-    uint64_t top = t->length;
-    t->words[top] = 0;
-    for (; i < r->length; i++) {
-        uint64_t x = (uint64_t)t->words[i] + r->words[i] + carry;
-        t->words[i] = (uint32_t)x;
-        carry = x >> 32;
-    }
-    for (; carry; i++) {
-        uint64_t x = (uint64_t)t->words[i] + carry;
-        t->words[i] = (uint32_t)x;
-        carry = x >> 32;
-    }
-    if (t->words[top]) t->length = top + 1;
-}
-
-}  // namespace
 
 void pi_split_exact_leaf(const PiSeries* s, Heap* heap, uint64_t first, uint64_t last,
                          WordArray* T, WordArray* Q, WordArray* P) {
@@ -79,17 +22,17 @@ void pi_split_exact_leaf(const PiSeries* s, Heap* heap, uint64_t first, uint64_t
     WordArray Tl, Ql, Pl, Tr, Qr, Pr, Tn;
     pi_split_exact_leaf(s, heap, first, m, &Tl, &Ql, &Pl);
     pi_split_exact_leaf(s, heap, m, last, &Tr, &Qr, &Pr);
-    wa_product(heap, &Pl, &Pr, P);
+    wordarray_product(heap, &Pl, &Pr, P);
     heap_free(Pr.words);
-    wa_product(heap, &Tr, &Pl, &Tn);
+    wordarray_product(heap, &Tr, &Pl, &Tn);
     heap_free(Tr.words);
     heap_free(Pl.words);
-    wa_product(heap, &Ql, &Qr, Q);
+    wordarray_product(heap, &Ql, &Qr, Q);
     heap_free(Ql.words);
-    wa_product(heap, &Tl, &Qr, T);
+    wordarray_product(heap, &Tl, &Qr, T);
     heap_free(Tl.words);
     heap_free(Qr.words);
-    wa_combine(T, &Tn, s->alternating && ((m - first) & 1));
+    wordarray_combine(T, &Tn, s->alternating && ((m - first) & 1));
     heap_free(Tn.words);
 }
 
@@ -98,16 +41,16 @@ void pi_split_exact_seq(const PiSeries* s, Heap* heap, uint64_t first, uint64_t 
     if (last - first <= s->leaf_terms) {
         WordArray t, q, p;
         pi_split_exact_leaf(s, heap, first, last, &t, &q, &p);
-        to_bigint(&t, T);
-        to_bigint(&q, Q);
-        to_bigint(&p, P);
+        wordarray_to_bigint(&t, T);
+        wordarray_to_bigint(&q, Q);
+        wordarray_to_bigint(&p, P);
         return;
     }
     uint64_t m = pi_split_point_small(s, first, last);
     BigInt Tl, Ql, Pl, Tr, Qr, Pr;
     pi_split_exact_seq(s, heap, first, m, &Tl, &Ql, &Pl);
     pi_split_exact_seq(s, heap, m, last, &Tr, &Qr, &Pr);
-    pi_merge_exact(heap, T, Q, P, &Tl, &Ql, &Pl, &Tr, &Qr, &Pr,
+    series_merge_exact(heap, T, Q, P, &Tl, &Ql, &Pl, &Tr, &Qr, &Pr,
                    s->alternating && ((m - first) & 1), 0, 0);
 }
 
@@ -126,7 +69,7 @@ void pi_split_exact_mt(const PiSeries* s, Heap* heap, uint64_t first, uint64_t l
     pi_split_exact_mt(s, heap_child(heap, 1), m, last, &Tr, &Qr, &Pr, levels - 1);
     thread_join(&slot);
     heap_join(heap);
-    pi_merge_exact(heap, T, Q, P, &Tl, &Ql, &Pl, &Tr, &Qr, &Pr,
+    series_merge_exact(heap, T, Q, P, &Tl, &Ql, &Pl, &Tr, &Qr, &Pr,
                    s->alternating && ((m - first) & 1), (uint32_t)levels, 0);
 }
 
@@ -152,20 +95,16 @@ void pi_split_exact(const PiSeries* s, Heap* heap, uint64_t first, uint64_t last
     if (flag > 0) {
         status_pop();
         status_push_text(L"-  ", 'Y', 0);
-        status_push_number(pi_status_digits(Tl.length > Tr.length ? Tl.length : Tr.length), 'Y',
+        status_push_number(series_status_digits(Tl.length > Tr.length ? Tl.length : Tr.length), 'Y',
                            1);
     }
-    bool large = Pl.length > PI_MERGE_LARGE_WORDS && Pr.length > PI_MERGE_LARGE_WORDS;
-    pi_merge_exact(heap, T, Q, P, &Tl, &Ql, &Pl, &Tr, &Qr, &Pr,
+    bool large = Pl.length > SERIES_MERGE_LARGE_WORDS && Pr.length > SERIES_MERGE_LARGE_WORDS;
+    series_merge_exact(heap, T, Q, P, &Tl, &Ql, &Pl, &Tr, &Qr, &Pr,
                    s->alternating && ((m - first) & 1), levels, large ? 0 : 1);
     if (flag > 0) {
         status_pop();
         status_pop();
     }
-}
-
-int64_t pi_status_digits(uint64_t words) {
-    return (int64_t)((double)words * PI_DIGITS_PER_WORD) + 1;
 }
 
 // Named entries of the two series.

@@ -6,80 +6,8 @@
 #include <cmath>
 
 #include "constants/pi/pi_internal.h"
-#include "frontend/frontend.h"
+#include "settings/settings.h"
 
-namespace {
-
-void from_wordarray(const WordArray* w, BigFloat* x, uint32_t sign) {
-    x->sign = sign;
-    x->exponent = 0;
-    x->mantissa.length = w->length;
-    x->mantissa.words = w->words;
-    x->mantissa.capacity = w->capacity;
-    x->mantissa.swap_store = nullptr;
-    x->mantissa.swap_offset = 0;
-}
-
-// Resident, with its low zero words moved into the exponent.
-void strip_low_zeros(Heap* heap, BigFloat* x) {
-    if (x->mantissa.length == 0) return;
-    mantissa_make_resident(heap, &x->mantissa, 1);
-    uint64_t n = 0;
-    while (n < x->mantissa.length && x->mantissa.words[n] == 0) n++;
-    if (n == 0) return;
-    mantissa_drop_low_words(heap, &x->mantissa, n);
-    x->exponent += (int64_t)n;
-}
-
-BigFloat empty_number() {
-    BigFloat x = {};
-    x.sign = 1;
-    return x;
-}
-
-}  // namespace
-
-uint64_t series_position_precision(uint64_t c, double w, uint64_t x) {
-    long double v = (long double)c - (long double)w * (long double)x;
-    if (v <= 0) return 0;
-    if (v > 4611686018427387904.0L) return 4611686018427387903ull;  // 2^62 - 1: no cut
-    return (uint64_t)v;
-}
-
-void pi_compact1(BigFloat* x) {
-    BigFloat none = empty_number();
-    bigfloat_compact2(x, &none);
-}
-
-void series_merge_float_ram(Heap* heap, BigFloat* T, BigFloat* Q, BigFloat* P, BigFloat* T_l,
-                            BigFloat* Q_l, BigFloat* P_l, BigFloat* T_r, BigFloat* Q_r,
-                            BigFloat* P_r, uint64_t p, uint64_t q, int32_t levels) {
-    uint32_t t = (uint32_t)levels < run_thread_exponent ? (uint32_t)levels : run_thread_exponent;
-    auto threads = [t](const BigFloat* a, const BigFloat* b) {
-        return pi_product_threads(t, a->mantissa.length, b->mantissa.length);
-    };
-    bigfloat_multiply(heap, Q_l, Q_r, Q, p, threads(Q_l, Q_r));
-    bigfloat_release(Q_l);
-    bigfloat_multiply_in_place(heap, T_l, Q_r, p, threads(T_l, Q_r));
-    bigfloat_release(Q_r);
-    if (P) {
-        bigfloat_multiply(heap, P_l, P_r, P, p, threads(P_l, P_r));
-        bigfloat_release(P_r);
-    } else {
-        bigfloat_compact2(T_r, P_l);
-    }
-    bigfloat_multiply_in_place(heap, T_r, P_l, q, threads(T_r, P_l));
-    bigfloat_release(P_l);
-    if (!P) bigfloat_compact2(T_l, T_r);
-    bigfloat_add(heap, T_l, T_r, T, p);
-    bigfloat_release(T_l);
-    bigfloat_release(T_r);
-    if (P) {
-        strip_low_zeros(heap, T);
-        strip_low_zeros(heap, Q);
-        strip_low_zeros(heap, P);
-    }
-}
 
 void pi_split_float_seq(const PiSeries* s, Heap* heap, uint64_t first, uint64_t last,
                         BigFloat* T, BigFloat* Q, BigFloat* P, uint64_t c) {
@@ -87,10 +15,10 @@ void pi_split_float_seq(const PiSeries* s, Heap* heap, uint64_t first, uint64_t 
         WordArray t, q, pw;
         pi_term_of(s, heap, last, &t, &q, &pw);
         // Term k = first + 1 is negative for odd k in the alternating series.
-        from_wordarray(&t, T, s->alternating ? (uint32_t)(first & 1) : 1);
-        from_wordarray(&q, Q, 1);
+        wordarray_to_bigfloat(&t, T, s->alternating ? (uint32_t)(first & 1) : 1);
+        wordarray_to_bigfloat(&q, Q, 1);
         if (P)
-            from_wordarray(&pw, P, 1);
+            wordarray_to_bigfloat(&pw, P, 1);
         else
             heap_free(pw.words);
         return;
@@ -98,7 +26,7 @@ void pi_split_float_seq(const PiSeries* s, Heap* heap, uint64_t first, uint64_t 
     uint64_t m = pi_split_point_small(s, first, last);
     uint64_t p1 = series_position_precision(c, s->words_per_term, first);
     uint64_t p2 = series_position_precision(c, s->words_per_term, m);
-    BigFloat Tl, Ql, Pl, Tr, Qr, Pr = empty_number();
+    BigFloat Tl, Ql, Pl, Tr, Qr, Pr = bigfloat_empty();
     pi_split_float_seq(s, heap, first, m, &Tl, &Ql, &Pl, c);
     pi_split_float_seq(s, heap, m, last, &Tr, &Qr, P ? &Pr : nullptr, c);
     series_merge_float_ram(heap, T, Q, P, &Tl, &Ql, &Pl, &Tr, &Qr, &Pr, p1, p2, 0);
@@ -113,7 +41,7 @@ void pi_split_float_mt(const PiSeries* s, Heap* heap, uint64_t first, uint64_t l
     uint64_t m = pi_split_point_of(s, first, last);
     uint64_t p1 = series_position_precision(c, s->words_per_term, first);
     uint64_t p2 = series_position_precision(c, s->words_per_term, m);
-    BigFloat Tl, Ql, Pl, Tr, Qr, Pr = empty_number();
+    BigFloat Tl, Ql, Pl, Tr, Qr, Pr = bigfloat_empty();
     heap_fork(heap, 3);
     SplitFloatThreadArgs args = {heap_child(heap, 0), first, m, &Tl, &Ql, &Pl, c, levels - 1};
     ThreadSlot slot;
@@ -136,7 +64,7 @@ void pi_split_float(const PiSeries* s, Heap* heap, uint64_t first, uint64_t last
     uint64_t m = pi_split_point_of(s, first, last);
     uint64_t p1 = series_position_precision(c, s->words_per_term, first);
     uint64_t p2 = series_position_precision(c, s->words_per_term, m);
-    BigFloat Tl, Ql, Pl, Tr, Qr, Pr = empty_number();
+    BigFloat Tl, Ql, Pl, Tr, Qr, Pr = bigfloat_empty();
     if (flag > 0) status_push_text(L"0", 'G', 0);
     pi_split_float(s, heap, first, m, &Tl, &Ql, &Pl, c, step, depth + 1, levels, flag);
     bigfloat_compact3(&Tl, &Ql, &Pl);
@@ -154,7 +82,7 @@ void pi_split_float(const PiSeries* s, Heap* heap, uint64_t first, uint64_t last
         status_pop();
         status_push_text(L"-  ", 'Y', 0);
         uint64_t lt = Tl.mantissa.length, lr = Tr.mantissa.length;
-        status_push_number(pi_status_digits(lt > lr ? lt : lr), 'Y', 1);
+        status_push_number(series_status_digits(lt > lr ? lt : lr), 'Y', 1);
     }
     series_merge_float_ram(heap, T, Q, P, &Tl, &Ql, &Pl, &Tr, &Qr, &Pr, p1, p2, levels);
     if (flag > 0) {
@@ -180,7 +108,7 @@ void pi_series_step(const PiSeries* s, Heap* heap, BigFloat* T_sum, BigFloat* Q_
         BigInt* in[3] = {&Ti, &Qi, &Pi};
         BigFloat* out[3] = {&Ts, &Qs, &Ps};
         for (int i = 0; i < 3; i++) {
-            *out[i] = empty_number();
+            *out[i] = bigfloat_empty();
             if (in[i]->length == 0) continue;
             uint64_t j = (uint64_t)(in[i]->words - in[i]->block);
             out[i]->exponent = in[i]->shift - (int64_t)j;
@@ -197,9 +125,9 @@ void pi_series_step(const PiSeries* s, Heap* heap, BigFloat* T_sum, BigFloat* Q_
     bigfloat_compact3(&Ts, &Qs, &Ps);
     if (flag > 0) {
         status_push_text(L"  ", 'Y', 0);
-        status_push_number(pi_status_digits(Ts.mantissa.length), 'Y', 1);
+        status_push_number(series_status_digits(Ts.mantissa.length), 'Y', 1);
     }
-    BigFloat Tn, Qn, none = empty_number();
+    BigFloat Tn, Qn, none = bigfloat_empty();
     series_merge_float_ram(heap, &Tn, &Qn, nullptr, &Ts, &Qs, &Ps, T_sum, Q_sum, &none, p1, p2,
                            levels);
     *T_sum = Tn;

@@ -11,70 +11,20 @@
 
 namespace {
 
-// w[0, n) *= f in place; returns the new length (one carry word at most).
-uint64_t words_mul_u32(uint32_t* w, uint64_t n, uint32_t f) {
-    uint64_t carry = 0;
-    for (uint64_t i = 0; i < n; i++) {
-        uint64_t t = (uint64_t)w[i] * f + carry;
-        w[i] = (uint32_t)t;
-        carry = t >> 32;
-    }
-    if (carry) w[n++] = (uint32_t)carry;
-    return n;
-}
-
-// w *= f for a 64-bit f (n <= 10): schoolbook by f's two 32-bit digits into
-// n + 2 words, then the zero top words dropped.
-uint64_t words_mul_u64(uint32_t* w, uint64_t n, uint64_t f) {
-    uint32_t lo = (uint32_t)f, hi = (uint32_t)(f >> 32);
-    if (hi == 0) return words_mul_u32(w, n, lo);
-    uint32_t r[12] = {};
-    for (uint64_t i = 0; i < n; i++) {
-        uint64_t carry = 0;
-        for (uint64_t j = 0; j < 2; j++) {
-            uint64_t t = (uint64_t)w[i] * (j ? hi : lo) + r[i + j] + carry;
-            r[i + j] = (uint32_t)t;
-            carry = t >> 32;
-        }
-        r[i + 2] = (uint32_t)carry;
-    }
-    uint64_t len = n + 2;
-    while (len > 0 && r[len - 1] == 0) len--;
-    for (uint64_t i = 0; i < len; i++) w[i] = r[i];
-    return len;
-}
-
-void wa_alloc(Heap* heap, WordArray* x, uint64_t capacity, uint64_t value) {
-    x->words = heap_alloc_words(heap, capacity);
-    x->capacity = capacity;
-    x->words[0] = (uint32_t)value;
-    x->words[1] = (uint32_t)(value >> 32);
-    x->length = x->words[1] ? 2 : x->words[0] ? 1 : 0;
-}
-
-void wa_mul(WordArray* x, uint64_t f) { x->length = words_mul_u64(x->words, x->length, f); }
-
-void wa_copy(Heap* heap, WordArray* dst, const WordArray* src, uint64_t capacity) {
-    dst->words = heap_alloc_words(heap, capacity);
-    dst->capacity = capacity;
-    dst->length = src->length;
-    for (uint64_t i = 0; i < src->length; i++) dst->words[i] = src->words[i];
-}
-
 // P = f1 f2 f3, T = P a, Q = k^3 g, each factor below 2^64 for every k that a
 // supported size reaches (k < 2^44 at 2 * 10^13 words).
 void make_term(Heap* heap, uint64_t k, uint64_t f1, uint64_t f2, uint64_t f3, uint64_t a,
                uint64_t g, uint64_t cap_p, uint64_t cap_t, uint64_t cap_q, WordArray* T,
                WordArray* Q, WordArray* P) {
-    wa_alloc(heap, P, cap_p, f1);
-    wa_mul(P, f2);
-    wa_mul(P, f3);
-    wa_copy(heap, T, P, cap_t);
-    wa_mul(T, a);
-    wa_alloc(heap, Q, cap_q, k);
-    wa_mul(Q, k);
-    wa_mul(Q, k);
-    wa_mul(Q, g);
+    wordarray_alloc(heap, P, cap_p, f1);
+    wordarray_mul(P, f2);
+    wordarray_mul(P, f3);
+    wordarray_copy(heap, T, P, cap_t);
+    wordarray_mul(T, a);
+    wordarray_alloc(heap, Q, cap_q, k);
+    wordarray_mul(Q, k);
+    wordarray_mul(Q, k);
+    wordarray_mul(Q, g);
 }
 
 constexpr uint64_t CHUDNOVSKY_Q_FACTOR = 10939058860032000ull;  // 640320^3 / 24
@@ -112,18 +62,14 @@ void pi_term_of(const PiSeries* s, Heap* heap, uint64_t k, WordArray* T, WordArr
         s->term_wide(heap, k, T, Q, P);
 }
 
-double pi_stirling(double x) {
-    return (x + 1.5) * (std::log(x + 1) - 1) + PI_STIRLING_CONSTANT;
-}
-
 // Size in words of q(1)...q(x), and the index where it reaches the mean of
 // the two ends' sizes, so both halves produce numbers of equal length.
 uint64_t pi_split_point_of(const PiSeries* s, uint64_t first, uint64_t last) {
     const double L = s->log_q_factor;
-    auto size = [L](double x) { return (x * L + 3 * pi_stirling(x)) * PI_WORDS_PER_LN; };
+    auto size = [L](double x) { return (x * L + 3 * series_stirling(x)) * SERIES_WORDS_PER_LN; };
     double target = 0.5 * (((double)first + (double)last) * L +
-                           3 * (pi_stirling((double)first) + pi_stirling((double)last))) *
-                    PI_WORDS_PER_LN;
+                           3 * (series_stirling((double)first) + series_stirling((double)last))) *
+                    SERIES_WORDS_PER_LN;
     uint64_t lo = first, hi = last;
     while (hi - lo > 1) {
         uint64_t mid = lo + (hi - lo) / 2;

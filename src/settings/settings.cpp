@@ -3,9 +3,9 @@
 // and the test that a directory can receive files.
 #include <cmath>
 #include <cstring>
+#include <cwchar>
 
-#include "frontend/frontend.h"
-#include "frontend/frontend_internal.h"
+#include "settings/settings.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
 
@@ -187,6 +187,20 @@ void settings_normalize(ComputeSettings* s) {
         uint64_t smallest = s->hex_digits != 0 ? s->hex_digits : s->decimal_digits;
         if (s->output_format >= smallest) s->output_format = OUTPUT_FORMAT_ONE_FILE;
     }
+}
+
+void swap_disks_append(Heap* heap, SwapDiskList* list, const wchar_t* path) {
+    uint32_t count = list->count + 1;
+    wchar_t** paths = (wchar_t**)heap_alloc(heap, (uint64_t)count * sizeof(wchar_t*), 8);
+    for (uint32_t i = 0; i + 1 < count; i++)
+        paths[i] = list->paths[i];
+    heap_free(list->paths);
+    size_t n = std::wcslen(path);
+    wchar_t* copy = (wchar_t*)heap_alloc(heap, (n + 1) * sizeof(wchar_t), 8);
+    std::memcpy(copy, path, (n + 1) * sizeof(wchar_t));
+    paths[count - 1] = copy;
+    list->paths = paths;
+    list->count = count;
 }
 
 void swap_disks_release(SwapDiskList* list) {

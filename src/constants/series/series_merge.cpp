@@ -6,8 +6,11 @@
 // right after its last use. T_l Q_r is written d words up in its block so
 // that P_l T_r can be added or subtracted in place whichever has the lower
 // shift; every block keeps two spare words for the carry.
-#include "constants/pi/pi_internal.h"
-#include "frontend/frontend.h"
+#include "bignum/bignum.h"
+#include "constants/series/series.h"
+#include "constants/series/series_params.h"
+#include "runtime/runtime.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -20,7 +23,7 @@ void product_block(Heap* heap, const BigInt* a, const BigInt* b, BigInt* out, ui
     uint64_t n = 0;
     if (a->length && b->length)
         n = mul_checked(heap, a->words, a->length, b->words, b->length, block + low,
-                        pi_product_threads(threads, a->length, b->length));
+                        series_product_threads(threads, a->length, b->length));
     out->block = block;
     out->words = block;
     out->capacity = capacity;
@@ -41,7 +44,7 @@ void release(BigInt* x) {
 void add_in_place(BigInt* x, const BigInt* y) {
     if (y->length == 0) return;
     if (x->length == 0) {  // only when a product was zero; not met by the series
-        fatal_assertion(L"Critical Algorithmic Failure: ", L"Pi Series", L"Zero term product");
+        fatal_assertion(L"Critical Algorithmic Failure: ", L"Series Merge", L"Zero term product");
     }
     uint64_t o = (uint64_t)(y->shift - x->shift);
     uint64_t top = x->length;
@@ -91,7 +94,7 @@ uint64_t series_sub_in_place(Heap* heap, BigInt* x, const BigInt* y) {
     return x->length;
 }
 
-void pi_merge_exact(Heap* heap, BigInt* T, BigInt* Q, BigInt* P, BigInt* T_l, BigInt* Q_l,
+void series_merge_exact(Heap* heap, BigInt* T, BigInt* Q, BigInt* P, BigInt* T_l, BigInt* Q_l,
                     BigInt* P_l, BigInt* T_r, BigInt* Q_r, BigInt* P_r, int32_t subtract,
                     uint32_t threads, int32_t compact) {
     uint32_t t = threads < run_thread_exponent ? threads : run_thread_exponent;
@@ -128,10 +131,10 @@ void pi_merge_exact(Heap* heap, BigInt* T, BigInt* Q, BigInt* P, BigInt* T_l, Bi
 void series_merge_ram(Heap* heap, BigInt* T, BigInt* Q, BigInt* P, BigInt* T_l, BigInt* Q_l,
                       BigInt* P_l, BigInt* T_r, BigInt* Q_r, BigInt* P_r, int32_t subtract,
                       uint32_t cap) {
-    pi_merge_exact(heap, T, Q, P, T_l, Q_l, P_l, T_r, Q_r, P_r, subtract, cap, 0);
+    series_merge_exact(heap, T, Q, P, T_l, Q_l, P_l, T_r, Q_r, P_r, subtract, cap, 0);
 }
 
 void arccoth_merge(Heap* heap, BigInt* T, BigInt* Q, BigInt* P, BigInt* T_l, BigInt* Q_l,
                    BigInt* P_l, BigInt* T_r, BigInt* Q_r, BigInt* P_r, uint32_t cap) {
-    pi_merge_exact(heap, T, Q, P, T_l, Q_l, P_l, T_r, Q_r, P_r, 0, cap, 0);
+    series_merge_exact(heap, T, Q, P, T_l, Q_l, P_l, T_r, Q_r, P_r, 0, cap, 0);
 }

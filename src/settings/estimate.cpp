@@ -1,9 +1,8 @@
 // The memory plan of a run: working memory, FFT twiddle tables, the fixed
 // overhead and, in Advanced Swap, the least memory the out-of-core products
 // need (their staging buffer and their Hybrid NTT element buffers).
-#include "frontend/frontend.h"
-#include "frontend/frontend_internal.h"
-#include "frontend/frontend_params.h"
+#include "settings/settings.h"
+#include "settings/settings_params.h"
 #include "multiply/fft/fft.h"
 #include "multiply/hntt/hntt.h"
 #include "runtime/runtime.h"
@@ -155,7 +154,7 @@ uint64_t settings_estimate(ComputeSettings* s) {
 }
 
 const wchar_t* settings_start_refusal(const ComputeSettings* s) {
-    if ((int64_t)s->memory_needed < 0 || s->memory_needed > FRONTEND_MEMORY_LIMIT_BYTES)
+    if ((int64_t)s->memory_needed < 0 || s->memory_needed > SETTINGS_MEMORY_LIMIT_BYTES)
         return L"Cannot Start: 64-bit is required to use more than 2GB of memory.";
     if (s->mode != MODE_ADVANCED_SWAP) return nullptr;
     uint64_t memory = 0, disk = 0;

@@ -1,7 +1,7 @@
 // Constant and output names: the one table from which every computation takes
 // its console name, file names, algorithm lists and digit limit.
-#include "frontend/frontend.h"
-#include "frontend/frontend_params.h"
+#include "settings/settings.h"
+#include "settings/settings_params.h"
 #include "runtime/runtime.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The system block of a run's report, read from its settings record.
 #include "runtime/runtime.h"
-#include "frontend/frontend.h"
+#include "settings/settings.h"
 
 void sysinfo_print(const ComputeSettings* settings) {
     // The frequency measured when the settings were made; the later

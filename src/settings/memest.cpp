@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "bignum/bignum.h"
-#include "frontend/frontend.h"
+#include "settings/settings.h"
 #include "runtime/runtime.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // (digit writing excluded), and the check that three clocks agree on the run.
 #include <cmath>
 
-#include "frontend/frontend.h"
+#include "settings/settings.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
 

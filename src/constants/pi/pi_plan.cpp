@@ -8,34 +8,6 @@
 
 #include "constants/pi/pi_internal.h"
 
-void series_plan_init(Heap* heap, SeriesPlan* plan, uint64_t first, uint64_t last) {
-    (void)heap;  // the step list never takes memory from the pool it measures
-    plan->heap = nullptr;
-    plan->first = first;
-    plan->last = last;
-    plan->count = 0;
-    plan->capacity = 4;
-    plan->steps = (SeriesPlanStep*)heap_alloc(nullptr, 4 * sizeof(SeriesPlanStep), 8);
-}
-
-void series_plan_push(SeriesPlan* plan, const SeriesPlanStep* step) {
-    if (plan->count == plan->capacity) {
-        uint64_t capacity = plan->capacity * 2;
-        SeriesPlanStep* steps =
-            (SeriesPlanStep*)heap_alloc(plan->heap, capacity * sizeof(SeriesPlanStep), 8);
-        std::memcpy(steps, plan->steps, (size_t)(plan->count * sizeof(SeriesPlanStep)));
-        heap_free(plan->steps);
-        plan->steps = steps;
-        plan->capacity = capacity;
-    }
-    plan->steps[plan->count++] = *step;
-}
-
-void series_plan_release(SeriesPlan* plan) {
-    heap_free(plan->steps);  // null and the all-ones pointer are ignored
-    plan->steps = nullptr;
-}
-
 namespace {
 
 struct PlanConstants {
@@ -46,11 +18,11 @@ struct PlanConstants {
 };
 
 long double stirling(long double x) {
-    return (x + 1.5L) * ((long double)std::log((double)(x + 1)) - 1) + PI_STIRLING_CONSTANT;
+    return (x + 1.5L) * ((long double)std::log((double)(x + 1)) - 1) + SERIES_STIRLING_CONSTANT;
 }
 
 long double q_size(const PlanConstants& c, long double x) {
-    return (x * c.ln_f + 3 * stirling(x)) * PI_WORDS_PER_LN;
+    return (x * c.ln_f + 3 * stirling(x)) * SERIES_WORDS_PER_LN;
 }
 
 // ln(p(1)...p(x)) by Stirling: the Chudnovsky factors (6k-5)(2k-1)(6k-1) are
@@ -61,7 +33,7 @@ long double p_est(const PlanConstants& c, long double x) {
 }
 
 long double all_words(const PlanConstants& c, long double x) {
-    return 2 * q_size(c, x) + p_est(c, x) * PI_WORDS_PER_LN;
+    return 2 * q_size(c, x) + p_est(c, x) * SERIES_WORDS_PER_LN;
 }
 
 uint64_t need(const PlanConstants& c, uint64_t p, uint64_t x) {
@@ -104,7 +76,7 @@ uint64_t plan_series(const PlanConstants& c, SeriesPlan* plan, uint64_t M, uint6
     uint64_t N = (uint64_t)((long double)p * c.tau) + 1;
     series_plan_init(nullptr, plan, 0, N);
 
-    uint64_t H = PI_MERGE_LARGE_WORDS;
+    uint64_t H = SERIES_MERGE_LARGE_WORDS;
     uint64_t s = (p + 100) / 2 + 10;
     uint32_t n = 1;
     if (s >= H) {

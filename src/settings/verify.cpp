@@ -1,0 +1,27 @@
+// The verdict of a compute-and-verify run, shared by every constant that
+// computes its digits twice by two formulas.
+#include <cstdlib>
+
+#include "runtime/runtime.h"
+#include "settings/settings.h"
+
+int run_exit_code = 0;
+
+void run_verify_verdict(ComputeSettings* s, uint64_t computation_key, uint64_t verification_key) {
+    if (computation_key == verification_key) {
+        console_set_attribute(10);
+        console_print(L"The digits appear to match. Computation Successful.");
+    } else {
+        console_set_attribute(12);
+        console_print(L"The digits do not match. Computation Failed.");
+        s->verification_failed = 1;
+        run_exit_code = 1;
+    }
+    console_set_attribute(7);
+    console_print(L"\n");
+}
+
+bool run_test_verify_fault() {
+    const char* v = std::getenv("TESSARY_TEST_VERIFY_FAULT");
+    return v && *v;
+}
