@@ -7,12 +7,16 @@ DIGITS_OPTION is the size option of the Benchmark Pi menu (3 = 100,000,000,
 6 = 1,000,000,000; "0 20" = the 2^20 row of the power-of-two list); THREAD_TYPE
 is 1 (multi-threaded, default) or 0. The program runs in the current folder.
 Each console text arrives in one write, so the moment a phase's first text
-appears marks the phase boundary. Prints seconds per phase and the whole.
+appears marks the phase boundary; writing ends at the last "digits written"
+(the read-back of the last digits, the closing clock measurement and the
+summary follow). Prints seconds per phase, the whole, the peak resident
+memory and the printed "Memory Needed".
 
 Peer runs (const_flint3 and friends) print their own compute_s, convert_s and
 write_s on standard error; run them beside this under /usr/bin/time -v.
 """
 import os
+import re
 import subprocess
 import sys
 import time
@@ -25,8 +29,10 @@ MARKS = [
     ("series + final steps", b"Constructing Base Conversion Table:"),
     ("conversion table", b"Base Converting ("),
     ("conversion", b"Writing Decimal Digits:"),
-    ("writing digits", b"End Time:"),
+    ("writing digits", b"digits written"),
+    ("read-back + clock", b"End Time:"),
 ]
+LAST = {b"digits written"}
 
 
 def main():
@@ -40,6 +46,7 @@ def main():
     p.stdin.close()
     seen = {}
     buf = b""
+    needed = "?"
     while True:
         chunk = p.stdout.read(65536)
         now = time.monotonic() - t0
@@ -47,11 +54,16 @@ def main():
             break
         buf += chunk
         for _, mark in MARKS:
-            if mark not in seen and mark in buf:
+            if mark in buf and (mark not in seen or mark in LAST):
                 seen[mark] = now
+                if mark in LAST:
+                    buf = buf.replace(mark, b"")
+        m = re.search(rb"Allocating and Reserving Memory\.\.\. +([0-9.]+ [KMG]B)", buf)
+        if m:
+            needed = m.group(1).decode()
         if len(buf) > 1 << 16:
             buf = buf[-4096:]
-    p.wait()
+    _, status, usage = os.wait4(p.pid, 0)
     end = time.monotonic() - t0
     prev = 0.0
     for name, mark in MARKS:
@@ -60,7 +72,9 @@ def main():
         print(f"  {name:<22} {seen[mark] - prev:8.3f} s")
         prev = seen[mark]
     print(f"  {'summary + exit':<22} {end - prev:8.3f} s")
-    print(f"  {'whole process':<22} {end:8.3f} s   exit {p.returncode}")
+    code = os.waitstatus_to_exitcode(status)
+    print(f"  {'whole process':<22} {end:8.3f} s   exit {code}")
+    print(f"  peak {usage.ru_maxrss / 1024:.1f} MiB   Memory Needed {needed}")
 
 
 if __name__ == "__main__":
