@@ -51,14 +51,20 @@ TEST(Heap, RootRegionIsZeroAndRounded) {
     heap_destroy(&h);
 }
 
-TEST(Heap, LargeRootIsTouchedBySeveralThreadsAndReadsAsZero) {
-    Heap h;
-    const uint64_t bytes = (80ull << 20) + 4100; // above the split size, ragged end
-    heap_init(nullptr, &h, bytes);
-    for (uintptr_t p = h.base; p < h.end; p += 4093)
-        ASSERT_EQ(*(unsigned char*)p, 0);
-    EXPECT_EQ(*(unsigned char*)(h.end - 1), 0);
-    heap_destroy(&h);
+// A large root is placed on a 2 MiB boundary, asked for huge pages and
+// committed by several threads: every page still reads as zero, also in a
+// second region made where the first was given back.
+TEST(Heap, LargeRootIsCommittedOnHugePagesAndReadsAsZero) {
+    for (int round = 0; round < 2; round++) {
+        Heap h;
+        const uint64_t bytes = (80ull << 20) + 4100; // above the split size, ragged end
+        heap_init(nullptr, &h, bytes);
+        EXPECT_EQ(h.base % (2u << 20), 0u);
+        for (uintptr_t p = h.base; p < h.end; p += 509)
+            ASSERT_EQ(*(unsigned char*)p, 0) << "at byte " << p - h.base;
+        EXPECT_EQ(*(unsigned char*)(h.end - 1), 0);
+        heap_destroy(&h);
+    }
 }
 
 TEST(Heap, BlockLayoutAndGuards) {
