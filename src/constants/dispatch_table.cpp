@@ -2,6 +2,7 @@
 #include "constants/constants.h"
 #include "constants/pi/pi.h"
 #include "constants/sqrt/sqrt.h"
+#include "constants/zeta3/zeta3.h"
 
 const ConstantDispatcher CONSTANT_DISPATCHERS[CONSTANT_ID_COUNT] = {
     sqrtn_dispatch,  // 0 Sqrt(n)
@@ -12,7 +13,7 @@ const ConstantDispatcher CONSTANT_DISPATCHERS[CONSTANT_ID_COUNT] = {
     nullptr,         // 5 Log(10)
     nullptr,         // 6
     nullptr,         // 7
-    nullptr,         // 8 Zeta(3)
+    zeta3_dispatch,  // 8 Zeta(3)
     nullptr,         // 9 Catalan's constant
     nullptr,         // 10 Euler-Mascheroni constant
 };
