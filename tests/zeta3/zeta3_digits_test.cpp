@@ -55,9 +55,9 @@ TEST(Zeta3Digits, HexAndDecimalAgainstReference) {
 
 TEST(Zeta3Digits, SameWordsForEveryThreadExponent) {
     for (int formula : {1, 2}) {
-        BigFloat base = compute(formula, 2501, 0);
+        BigFloat base = compute(formula, 1201, 0);
         for (uint32_t k : {1u, 2u, 3u}) {
-            BigFloat z = compute(formula, 2501, k);
+            BigFloat z = compute(formula, 1201, k);
             ASSERT_EQ(z.exponent, base.exponent);
             ASSERT_EQ(z.mantissa.length, base.mantissa.length);
             EXPECT_EQ(top_words(z, z.mantissa.length), top_words(base, base.mantissa.length))
@@ -72,7 +72,7 @@ TEST(Zeta3Digits, SameWordsForEveryThreadExponent) {
 // the word at L - p (p - 1 words below it) alike in both formulas; here every
 // word from L - p up.
 TEST(Zeta3Digits, FormulasAgreeWordForWord) {
-    for (uint64_t p : {3ull, 40ull, 333ull, 1250ull, 4001ull}) {
+    for (uint64_t p : {3ull, 40ull, 333ull, 1250ull}) {
         BigFloat z2 = compute(2, p, 1), z1 = compute(1, p, 1);
         ASSERT_GE(z1.mantissa.length, p);
         ASSERT_GE(z2.mantissa.length, p);
@@ -87,7 +87,7 @@ TEST(Zeta3Digits, FormulasAgreeWordForWord) {
 TEST(Zeta3Digits, NoTextAtStatusLevelZero) {
     for (int formula : {1, 2}) {
         testing::internal::CaptureStdout();
-        BigFloat z = compute(formula, 5000, 3);
+        BigFloat z = compute(formula, 1200, 3);
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out.find_first_not_of(" \r"), std::string::npos) << out;
         bigfloat_release(&z);

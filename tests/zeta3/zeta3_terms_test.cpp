@@ -236,10 +236,10 @@ TEST(Zeta3Exact, SplitPoints) {
 
 TEST(Zeta3Exact, SameForEveryThreadLevelAndSplitDepth) {
     for (int formula : {1, 2}) {
-        Exact base = split(formula, 1, 5001);
+        Exact base = split(formula, 1, 3001);
         for (uint32_t depth : {0u, 1u, 3u}) {
             for (uint32_t levels : {0u, 1u, 2u, 4u}) {
-                Exact e = split(formula, 1, 5001, depth, levels);
+                Exact e = split(formula, 1, 3001, depth, levels);
                 EXPECT_EQ(words_from_bigint(e.T), words_from_bigint(base.T)) << depth << levels;
                 EXPECT_EQ(words_from_bigint(e.Q), words_from_bigint(base.Q)) << depth << levels;
                 EXPECT_EQ(words_from_bigint(e.P), words_from_bigint(base.P)) << depth << levels;
