@@ -3,6 +3,7 @@
 #include "constants/log/log.h"
 #include "constants/pi/pi.h"
 #include "constants/sqrt/sqrt.h"
+#include "constants/zeta3/zeta3.h"
 
 const ConstantDispatcher CONSTANT_DISPATCHERS[CONSTANT_ID_COUNT] = {
     sqrtn_dispatch,  // 0 Sqrt(n)
@@ -13,7 +14,7 @@ const ConstantDispatcher CONSTANT_DISPATCHERS[CONSTANT_ID_COUNT] = {
     log_log10_dispatch, // 5 Log(10)
     nullptr,         // 6
     nullptr,         // 7
-    nullptr,         // 8 Zeta(3)
+    zeta3_dispatch,  // 8 Zeta(3)
     nullptr,         // 9 Catalan's constant
     nullptr,         // 10 Euler-Mascheroni constant
 };
