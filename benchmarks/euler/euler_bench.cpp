@@ -23,11 +23,14 @@ double now() {
         .count();
 }
 
+// Phase times and the pool's peak so far (bytes above its base).
 struct Clock {
+    Heap* heap;
     double t = now();
     void lap(const char* what) {
         double n = now();
-        std::printf("  %-26s %8.3f s\n", what, n - t);
+        std::printf("  %-26s %8.3f s   peak %llu\n", what, n - t,
+                    (unsigned long long)(heap->peak_address - heap->base));
         t = n;
     }
 };
@@ -56,7 +59,7 @@ int phases(uint64_t digits, uint32_t k, bool bm) {
     std::printf("digits=%llu words=%llu a=%u k=%u%s\n", (unsigned long long)digits,
                 (unsigned long long)words, a, k, bm ? " (without refinement)" : "");
     double t0 = now();
-    Clock c;
+    Clock c{&heap};
     EulerAbTerms p1, p2, ab;
     p1.C = bigfloat_empty();
     euler_series_ab_part1_ram(&heap, &p1.D, &p1.T, &p1.V, p, a, t, 0);

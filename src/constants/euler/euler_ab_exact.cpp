@@ -123,6 +123,10 @@ void euler_series_ab_merge(Heap* heap, EulerAbExact* out, EulerAbExact* L, Euler
 
 void euler_series_ab_split_seq(Heap* heap, int32_t part, uint64_t lo, uint64_t hi,
                                EulerAbExact* out, uint32_t a) {
+    if (hi - lo <= EULER_LEAF_TERMS && euler_ab_leaf_fits(hi)) {
+        euler_ab_leaf_range_exact(heap, lo, hi, a, out);
+        return;
+    }
     if (hi - lo == 1) {
         euler_ab_leaf_exact(heap, hi, a, out);
         return;

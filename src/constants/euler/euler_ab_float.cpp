@@ -72,6 +72,16 @@ void euler_ab_leaf_float(Heap* heap, uint64_t k, uint32_t a, EulerAbTerms* out, 
 void euler_series_ab_split_float_seq(Heap* heap, int32_t part, uint64_t lo, uint64_t hi,
                                      EulerAbTerms* out, bool want_c, uint64_t p, uint32_t a,
                                      int64_t R) {
+    if (hi - lo <= EULER_LEAF_TERMS && euler_ab_leaf_fits(hi)) {
+        uint64_t keep[4] = {EULER_NO_CUT, EULER_NO_CUT, EULER_NO_CUT, EULER_NO_CUT};
+        if (hi - lo >= EULER_FULL_PRECISION_TERMS) {
+            EulerAbPrecisions pr = euler_ab_merge_precisions(part, p, a, R, lo, lo, hi);
+            keep[0] = keep[1] = pr.d;
+            keep[2] = keep[3] = pr.sum;
+        }
+        euler_ab_leaf_range_float(heap, lo, hi, a, out, want_c, keep);
+        return;
+    }
     if (hi - lo == 1) {
         euler_ab_leaf_float(heap, hi, a, out, want_c);
         return;

@@ -130,6 +130,19 @@ void euler_series_ab_int_add(Heap* heap, const BigInt* x, const BigInt* y, BigIn
 void euler_ab_int_sum(Heap* heap, BigInt* x, BigInt* y);
 void euler_bigint_release(BigInt* x);
 
+// Ranges of up to EULER_LEAF_TERMS terms (indices below 2^32) in one pass
+// over their terms (euler_ab_leaf.cpp): the words of C, D, T, V, T and V
+// relative to 2^(32 shift); the arrays' capacities; the exact BigInts; and
+// BigFloats cut to keep[] + 3 words (C, D, T, V), the precisions of a merge
+// at the range's top.
+bool euler_ab_leaf_fits(uint64_t hi);
+void euler_ab_leaf_capacity(uint64_t lo, uint64_t hi, uint32_t a, uint64_t cap[4]);
+void euler_ab_leaf_words(uint64_t lo, uint64_t hi, uint32_t a, uint32_t* const w[4],
+                         uint64_t len[4], int64_t* shift);
+void euler_ab_leaf_range_exact(Heap* heap, uint64_t lo, uint64_t hi, uint32_t a, EulerAbExact* out);
+void euler_ab_leaf_range_float(Heap* heap, uint64_t lo, uint64_t hi, uint32_t a, EulerAbTerms* out,
+                               bool want_c, const uint64_t keep[4]);
+
 // One term k: C = 1, D = k, T = V = 2^(2ak).
 void euler_ab_leaf_exact(Heap* heap, uint64_t k, uint32_t a, EulerAbExact* out);
 // The exact merge of adjacent ranges; consumes L and R. Products use

@@ -15,6 +15,10 @@ constexpr uint64_t EULER_SPLIT_BALANCED_TERMS = 100;
 // Truncated ranges of fewer terms merge at full precision: their numbers are
 // a few words and a cut would only cost accuracy.
 constexpr uint64_t EULER_FULL_PRECISION_TERMS = 5;
+// Series A and B ranges of at most this many terms are summed in one pass of
+// small multiplications over their words (the merges below them would cost
+// more in heap numbers than in arithmetic).
+constexpr uint64_t EULER_LEAF_TERMS = 32;
 // Part 2 with fewer terms (a <= 6) and series C with fewer terms are summed by
 // one sequential recursion.
 constexpr uint64_t EULER_SEQ_SERIES_TERMS = 100;
