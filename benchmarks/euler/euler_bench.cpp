@@ -1,10 +1,12 @@
 // In-process timings of the Euler-Mascheroni series, apart from Log(2) and
 // the digit output:
 //
-//   euler-<variant> phases DIGITS K [bm]
+//   euler-<variant> phases DIGITS K [bm] [CAP]
 //       series A and B part 1, part 2, their merge, A/B, series C and its
-//       finish, each timed; bm runs without refinement at a + 1. Prints the
-//       pool peak against the printed estimate (Memory Needed's working part).
+//       finish, each timed; bm runs without refinement at a + 1; CAP limits
+//       the thread levels of single products (the process-wide thread
+//       exponent). Prints the pool peak against the printed estimate (Memory
+//       Needed's working part).
 //
 // The whole program is timed by run_euler_bench.sh in this folder.
 #include <chrono>
@@ -45,14 +47,14 @@ uint32_t parameter_of(uint64_t digits) {
     return a;
 }
 
-int phases(uint64_t digits, uint32_t k, bool bm) {
+int phases(uint64_t digits, uint32_t k, bool bm, uint32_t cap) {
     uint64_t words = settings_precision_of(digits);
     uint64_t memory = 0, disk = 0;
     memest_euler(words, k, bm ? 1 : 0, MODE_RAM, &memory, &disk);
     Heap heap;
     heap_init(nullptr, &heap, memory + (uint64_t(1) << 20));
     fft_twiddles_ensure(words + 100);
-    run_thread_exponent = k;
+    run_thread_exponent = cap < k ? cap : k;
     uint32_t a = parameter_of(digits) + (bm ? 1 : 0);
     uint64_t p = words + 2;
     int32_t t = k == 0 ? 0 : (int32_t)k + 1;
@@ -109,9 +111,12 @@ int phases(uint64_t digits, uint32_t k, bool bm) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 4 && std::strcmp(argv[1], "phases") == 0)
-        return phases(std::strtoull(argv[2], nullptr, 10), (uint32_t)std::atoi(argv[3]),
-                      argc >= 5 && std::strcmp(argv[4], "bm") == 0);
-    std::fprintf(stderr, "usage: %s phases DIGITS K [bm]\n", argv[0]);
+    if (argc >= 4 && std::strcmp(argv[1], "phases") == 0) {
+        bool bm = argc >= 5 && std::strcmp(argv[4], "bm") == 0;
+        int next = bm ? 5 : 4;
+        uint32_t cap = argc > next ? (uint32_t)std::atoi(argv[next]) : 8;
+        return phases(std::strtoull(argv[2], nullptr, 10), (uint32_t)std::atoi(argv[3]), bm, cap);
+    }
+    std::fprintf(stderr, "usage: %s phases DIGITS K [bm] [CAP]\n", argv[0]);
     return 2;
 }
