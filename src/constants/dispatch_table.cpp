@@ -1,5 +1,6 @@
 // Every constant registers its dispatcher here, by constant id.
 #include "constants/constants.h"
+#include "constants/log/log.h"
 #include "constants/pi/pi.h"
 #include "constants/sqrt/sqrt.h"
 
@@ -8,8 +9,8 @@ const ConstantDispatcher CONSTANT_DISPATCHERS[CONSTANT_ID_COUNT] = {
     golden_dispatch, // 1 Golden Ratio
     nullptr,         // 2 e
     pi_dispatch,     // 3 Pi
-    nullptr,         // 4 Log(2)
-    nullptr,         // 5 Log(10)
+    log_log2_dispatch,  // 4 Log(2)
+    log_log10_dispatch, // 5 Log(10)
     nullptr,         // 6
     nullptr,         // 7
     nullptr,         // 8 Zeta(3)
