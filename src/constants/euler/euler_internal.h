@@ -228,3 +228,8 @@ void euler_series_c_fold(Heap* heap, BigFloat* T, BigFloat* Q, BigFloat* Tb, Big
 // needed"); status_level goes to the series.
 void euler_quotient_ram(Heap* heap, uint32_t a, BigFloat* out, uint64_t p, uint32_t k,
                         uint32_t threads, bool refine, bool show, int32_t status_level);
+// L = Log(2) at p words with k threads. With show set, a run that has taken
+// more than 30 seconds since start shows Log(2)'s own progress; a shorter one
+// shows the single phase "Computing: Log(2)".
+void euler_log2_ram(Heap* heap, BigFloat* L, uint64_t p, uint32_t k, bool show,
+                    int32_t status_level, int64_t start);
