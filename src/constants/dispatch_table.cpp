@@ -1,5 +1,6 @@
 // Every constant registers its dispatcher here, by constant id.
 #include "constants/constants.h"
+#include "constants/euler/euler.h"
 #include "constants/log/log.h"
 #include "constants/pi/pi.h"
 #include "constants/sqrt/sqrt.h"
@@ -16,5 +17,5 @@ const ConstantDispatcher CONSTANT_DISPATCHERS[CONSTANT_ID_COUNT] = {
     nullptr,         // 7
     zeta3_dispatch,  // 8 Zeta(3)
     nullptr,         // 9 Catalan's constant
-    nullptr,         // 10 Euler-Mascheroni constant
+    euler_dispatch,  // 10 Euler-Mascheroni constant
 };

@@ -208,6 +208,7 @@ TEST(Heap, ForkSplitsFreeSpaceAndJoinAdoptsResults) {
         memset(r1[i], i, 200 + i);
     }
     uintptr_t peak0 = c0->peak_address - c0->base;
+    uintptr_t peak1 = c1->peak_address - c1->base;
     heap_join(&h);
     EXPECT_EQ(h.fork_children, nullptr);
     EXPECT_EQ(h.live_blocks, 7u); // before + 3 + 3
@@ -217,7 +218,9 @@ TEST(Heap, ForkSplitsFreeSpaceAndJoinAdoptsResults) {
         EXPECT_EQ(*(Heap**)raw_of(r1[i]), &h);
         EXPECT_EQ(((unsigned char*)r1[i])[199 + i], i);
     }
-    EXPECT_GE(h.peak_address, h.fork_next_free + 2 * peak0);
+    // The larger half counted twice, and not the second child's whole region
+    // (which still stands while the first one's blocks are adopted).
+    EXPECT_EQ(h.peak_address, h.fork_next_free + 2 * std::max(peak0, peak1));
     // Releasing adopted blocks updates the parent.
     for (int i = 0; i < 3; ++i) {
         heap_free(r0[i]);
