@@ -67,5 +67,3 @@ void run_print_digit(char digit, uint32_t* group, uint32_t* row, uint64_t* posit
 uint32_t run_print_u32(uint32_t value);
 uint32_t run_print_u64(uint64_t value);
 void run_enable_volume_privilege();
-// The last up to 16 digits of last_digits as 4-bit values.
-uint64_t run_last_digits_key(const ComputeSettings* s);

@@ -91,13 +91,6 @@ static void print_last_digits_block(const ComputeSettings* s) {
 // Linux needs no privilege to reserve a file's size; the step succeeds.
 void run_enable_volume_privilege() {}
 
-uint64_t run_last_digits_key(const ComputeSettings* s) {
-    uint64_t key = 0;
-    for (const char* c = s->last_digits; *c && c < s->last_digits + sizeof s->last_digits; c++)
-        key = key * 16 + (uint64_t)(uint8_t)(*c - '0');
-    return key;
-}
-
 static void print_time_text(const char* text) {
     console_set_attribute(14);
     console_printf("%s", text);

@@ -286,7 +286,6 @@ TEST(E2eCustomCompute, LastDigitsBlockLayout) {
 
 TEST(E2eCustomCompute, ConstantsNotYetAvailable) {
     const char* cases[][2] = {
-        {"2", "e is not yet available in this version."},
         {"4", "Log(2) is not yet available in this version."},
         {"8", "Zeta(3) - Apery's Constant is not yet available in this version."},
         {"10", "Euler-Mascheroni Constant is not yet available in this version."}};
