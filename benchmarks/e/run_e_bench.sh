@@ -27,12 +27,16 @@ k=0; while [ $((1 << k)) -lt "$threads" ] && [ $k -lt 8 ]; do k=$((k + 1)); done
 
 wall_of() { awk -F': ' '/Elapsed \(wall clock\)/ {n=split($2,t,":"); s=0; for(i=1;i<=n;i++) s=s*60+t[i]; print s}' "$1"; }
 rss_of() { awk '/Maximum resident/ {printf "%.0f", $6/1024}' "$1"; }
+# User plus system seconds: on a shared machine the work done, where the wall
+# time also holds the waits for a core.
+cpu_of() { awk -F': ' '/User time|System time/ {s+=$2} END {printf "%.2f", s}' "$1"; }
 
 peer() {  # label threads: one run of a peer
     local name=$1 t=$2 d=$3
     [ -x "$peers/$name" ] || return 0
     /usr/bin/time -v "$peers/$name" e "$d" -t "$t" -o "$work/$name.txt" >/dev/null 2>"$work/time" </dev/null || true
-    printf '  %-24s wall %8.2f s   peak %6s MiB\n' "$name t=$t" "$(wall_of "$work/time")" "$(rss_of "$work/time")"
+    printf '  %-24s wall %8.2f s   cpu %8s s   peak %6s MiB\n' "$name t=$t" "$(wall_of "$work/time")" \
+        "$(cpu_of "$work/time")" "$(rss_of "$work/time")"
 }
 
 tessary() {  # kk d
@@ -42,9 +46,10 @@ tessary() {  # kk d
      /usr/bin/time -v "$exe" <in >out 2>time || true)
     local comp est
     comp=$(tr '\r' '\n' <"$work/out" | tr -s ' ' | awk -F': ' '/^Total Computation Time/ {split($2,a," "); print a[1]}')
-    est=$(tr '\r' '\n' <"$work/out" | awk '/Memory Needed/ {print $(NF-1), $NF; exit}')
-    printf '  %-24s wall %8.2f s   peak %6s MiB   computation %s s   Memory Needed %s\n' \
-        "tessary k=$kk" "$(wall_of "$work/time")" "$(rss_of "$work/time")" "$comp" "$est"
+    est=$(tr '\r' '\n' <"$work/out" | awk '/Allocating and Reserving Memory/ {print $(NF-1), $NF; exit}')
+    printf '  %-24s wall %8.2f s   cpu %8s s   peak %6s MiB   computation %s s   Memory Needed %s\n' \
+        "tessary k=$kk" "$(wall_of "$work/time")" "$(cpu_of "$work/time")" "$(rss_of "$work/time")" \
+        "$comp" "$est"
 }
 
 echo "load: $(uptime)"
