@@ -29,7 +29,7 @@ struct ESplitThreadArgs {
     int32_t levels;
 };
 
-// The levels, T and the WordArray t pointing to s->count numerators.
+// The five levels (see e_split.cpp); T and t point to s->count numerators.
 void e_split_top(const ESeries* s, Heap* heap, uint64_t first, uint64_t last, BigInt* T, BigInt* Q,
                  const SeriesPlanStep* step, int32_t depth, int32_t levels, int32_t status);
 void e_split_mt(const ESeries* s, Heap* heap, uint64_t first, uint64_t last, BigInt* T, BigInt* Q,
@@ -49,7 +49,5 @@ void e_merge(const ESeries* s, Heap* heap, BigInt* T, BigInt* Q, BigInt* T_l, Bi
 void e_series_ram(const ESeries* s, Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pp, uint32_t k,
                   bool show, int32_t status);
 // x = 2 + x for 1/2 <= x < 1: the word 2 directly above the top word (the
-// block of a product keeps two spare words).
+// block of a quotient keeps spare words).
 void e_put_integer_word(BigFloat* x);
-// The "Multiplying..." segment and the decimal size of pp words.
-void e_push_multiplying(uint64_t pp);

@@ -1,8 +1,8 @@
-// Ram Only e: the whole series [1, n) summed exactly, then one reciprocal and
-// one product at the working precision pp = p + 2 words:
+// Ram Only e: the whole series [1, n) summed exactly, then one division at
+// the working precision pp = p + 2 words:
 //
-//   exp(1):   e = 2 + T (1/Q)      T/Q = sum_{k=2..n} 1/k!
-//   exp(-1):  e = (1/T) Q          T/Q = sum_{k=2..n} (-1)^k/k!
+//   exp(1):   e = 2 + T/Q      T/Q = sum_{k=2..n} 1/k!
+//   exp(-1):  e = Q/T          T/Q = sum_{k=2..n} (-1)^k/k!
 //
 // The tail after term n is below 1/(n+1)! < B^-pp by the choice of n.
 #include "constants/e/e_internal.h"
@@ -37,11 +37,6 @@ void e_put_integer_word(BigFloat* x) {
     m->words[m->length++] = 2;
 }
 
-void e_push_multiplying(uint64_t pp) {
-    status_push_text(L"Multiplying...  ", 'W', 0);
-    status_push_number(series_status_digits(pp), 'Y', 1);
-}
-
 namespace {
 
 void compute_ram(const ESeries* s, Heap* heap, BigFloat* out, uint64_t p, uint32_t k,
@@ -49,25 +44,23 @@ void compute_ram(const ESeries* s, Heap* heap, BigFloat* out, uint64_t p, uint32
     const uint64_t pp = p + 2;
     const bool show = status > 0;
     int64_t t0 = timer_now();
-    BigFloat Q;
-    e_series_ram(s, heap, out, &Q, pp, k, show, status);
+    BigFloat T, Q;
+    e_series_ram(s, heap, &T, &Q, pp, k, show, status);
+    // The free space in one piece for the division's products.
+    bigfloat_compact2(&T, &Q);
     if (show) {
         status_pop();
         status_push_text(L"Iterating: ", 'W', 0);
     }
-    // exp(1) inverts Q, exp(-1) inverts T (in out).
-    const bool exp1 = s == &E_EXP1;
-    bigfloat_reciprocal_in_place(heap, exp1 ? &Q : out, pp, k, status);
-    bigfloat_compact2(out, &Q);
-    if (show) {
-        status_pop();
-        e_push_multiplying(pp);
+    if (s == &E_EXP1) {
+        series_divide_ram(heap, &T, &Q, out, pp, k, status, true);
+        bigfloat_release(&T);
+        e_put_integer_word(out);
+    } else {
+        series_divide_ram(heap, &Q, &T, out, pp, k, status, true);
+        bigfloat_release(&Q);
     }
-    bigfloat_multiply_in_place(heap, out, &Q, pp, k);
-    bigfloat_release(&Q);
-    if (exp1) e_put_integer_word(out);
     if (show) {
-        status_pop();
         status_pop();
         timer_phase_print();
         timer_print_labeled(L"e", t0);

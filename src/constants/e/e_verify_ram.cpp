@@ -2,8 +2,8 @@
 // and the two numerators, and two final divisions give two results by two
 // formulas,
 //
-//   Rc = 2 + Ta (1/Q)     ("Computation", exp(1))
-//   Rv = (1/Tb) Q         ("Verification", 1/exp(-1))
+//   Rc = 2 + Ta/Q     ("Computation", exp(1))
+//   Rv = Q/Tb         ("Verification", 1/exp(-1))
 //
 // both written, converted with different cutting parameters, and compared by
 // the last digits of their decimal files.
@@ -44,24 +44,19 @@ void e_verify_ram(ComputeSettings* settings) {
     timer_phase_print();
     status_pop();
 
+    // Rv = Q / Tb, then Rc = Ta / Q: Tb, Q and Ta go once they are read.
+    BigFloat quotient;
     phase_title(L"Final Division - 1/exp(-1)...");
-    bigfloat_reciprocal_in_place(heap, Rv, pp, k, s);
+    series_divide_ram(heap, &Q, Rv, &quotient, pp, k, s, true);
+    *Rv = quotient;
     bigfloat_compact3(Rc, Rv, &Q);
-    status_pop();
-    e_push_multiplying(pp);
-    bigfloat_multiply_in_place(heap, Rv, &Q, pp, k);
-    status_pop();
     status_pop();
     timer_phase_print();
 
     phase_title(L"Final Division - exp(1)...");
-    bigfloat_reciprocal_in_place(heap, &Q, pp, k, s);
-    bigfloat_compact3(Rc, Rv, &Q);
-    status_pop();
-    e_push_multiplying(pp);
-    bigfloat_multiply_in_place(heap, Rc, &Q, pp, k);
-    bigfloat_release(&Q);
-    status_pop();
+    series_divide_ram(heap, Rc, &Q, &quotient, pp, k, s, true);
+    bigfloat_release(Rc);
+    *Rc = quotient;
     status_pop();
     timer_phase_print();
     e_put_integer_word(Rc);

@@ -159,6 +159,11 @@ void series_merge_tq_ram(Heap* heap, uint32_t count, BigInt* T, BigInt* Q, BigIn
 void series_merge_float_ram(Heap* heap, BigFloat* T, BigFloat* Q, BigFloat* P, BigFloat* T_l,
                             BigFloat* Q_l, BigFloat* P_l, BigFloat* T_r, BigFloat* Q_r,
                             BigFloat* P_r, uint64_t p, uint64_t q, int32_t levels);
+// out = a / b to p words (a, b > 0) by a reciprocal of b's top at half the
+// precision and one correction; a is only read, b is released after its last
+// product when release_b. out is a new number; its old contents are ignored.
+void series_divide_ram(Heap* heap, const BigFloat* a, BigFloat* b, BigFloat* out, uint64_t p,
+                       uint32_t threads, int32_t status, bool release_b);
 // Resident, with its low zero words moved into the exponent.
 void bigfloat_strip_low_zeros(Heap* heap, BigFloat* x);
 // A zero BigFloat of sign 1 with no words.
