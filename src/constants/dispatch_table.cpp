@@ -1,5 +1,6 @@
 // Every constant registers its dispatcher here, by constant id.
 #include "constants/constants.h"
+#include "constants/e/e.h"
 #include "constants/euler/euler.h"
 #include "constants/log/log.h"
 #include "constants/pi/pi.h"
@@ -9,7 +10,7 @@
 const ConstantDispatcher CONSTANT_DISPATCHERS[CONSTANT_ID_COUNT] = {
     sqrtn_dispatch,  // 0 Sqrt(n)
     golden_dispatch, // 1 Golden Ratio
-    nullptr,         // 2 e
+    e_dispatch,      // 2 e
     pi_dispatch,     // 3 Pi
     log_log2_dispatch,  // 4 Log(2)
     log_log10_dispatch, // 5 Log(10)

@@ -181,6 +181,9 @@ extern uint64_t run_io_buffer_bytes;
 // a failure that is a verdict rather than a fatal error.
 extern int run_exit_code;
 
+// The last up to 16 digits of last_digits as 4-bit values: the key a
+// compute-and-verify run takes after each of its two decimal writes.
+uint64_t run_last_digits_key(const ComputeSettings* s);
 // The verdict of a compute-and-verify run on the two results' last-digit keys
 // (run_last_digits_key): green "The digits appear to match. Computation
 // Successful." or red "The digits do not match. Computation Failed."; a
