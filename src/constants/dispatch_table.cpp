@@ -1,4 +1,5 @@
 // Every constant registers its dispatcher here, by constant id.
+#include "constants/catalan/catalan.h"
 #include "constants/constants.h"
 #include "constants/pi/pi.h"
 #include "constants/sqrt/sqrt.h"
@@ -13,6 +14,6 @@ const ConstantDispatcher CONSTANT_DISPATCHERS[CONSTANT_ID_COUNT] = {
     nullptr,         // 6
     nullptr,         // 7
     nullptr,         // 8 Zeta(3)
-    nullptr,         // 9 Catalan's constant
+    catalan_dispatch, // 9 Catalan's constant
     nullptr,         // 10 Euler-Mascheroni constant
 };

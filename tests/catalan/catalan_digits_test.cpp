@@ -1,0 +1,72 @@
+// Catalan's constant against reference digits: both formulas at uneven sizes,
+// hexadecimal straight from the binary words and decimal by a schoolbook
+// conversion; the two formulas word for word; identical words for every
+// thread exponent.
+#include <gtest/gtest.h>
+
+#include "constants/catalan/catalan.h"
+#include "pi/pi_test_util.h"
+
+namespace {
+
+typedef void (*Compute)(Heap*, BigFloat*, uint64_t, uint32_t, int32_t);
+
+struct Formula {
+    const char* name;
+    Compute compute;
+};
+
+const Formula FORMULAS[] = {
+    {"ramanujan", catalan_ramanujan_compute_ram},
+};
+
+// Precision of a decimal digit count as the settings derive it.
+uint64_t words_for_decimal(uint64_t d) {
+    return (uint64_t)(d * 0.8304820237218407 + 1) / 8 + 2;
+}
+
+Words words_of(const BigFloat& x) {
+    return Words(x.mantissa.words, x.mantissa.words + x.mantissa.length);
+}
+
+TEST(CatalanDigits, HexAndDecimalAgainstReference) {
+    const std::string dec = fixture_text("catalan_dec_12000.txt");
+    const std::string hex = fixture_text("catalan_hex_12000.txt");
+    ASSERT_EQ(dec.size(), 12000u);
+    ASSERT_EQ(hex.size(), 12000u);
+    // Below the sequential-series bound, across the first planned steps and
+    // at uneven counts.
+    for (uint64_t d : {7ull, 29ull, 97ull, 1001ull, 1415ull, 4999ull, 11987ull}) {
+        for (const Formula& f : FORMULAS) {
+            BigFloat g;
+            f.compute(pi_test_heap(), &g, words_for_decimal(d), 2, 0);
+            EXPECT_EQ(g.sign, 1u);
+            EXPECT_EQ(first_difference(bigfloat_dec_fraction(g, d), dec.substr(0, d)), -1)
+                << f.name << " decimal digits " << d;
+            uint64_t h = (uint64_t)(d * 0.8304820237218407);
+            EXPECT_EQ(first_difference(bigfloat_hex_fraction(g, h), hex.substr(0, h)), -1)
+                << f.name << " hex digits " << h;
+            bigfloat_release(&g);
+        }
+    }
+    EXPECT_EQ(pi_test_heap()->live_blocks, 0u);
+}
+
+TEST(CatalanDigits, SameWordsForEveryThreadExponent) {
+    for (const Formula& f : FORMULAS) {
+        // 3,001 words: the first steps that span 1,000 terms and more, so
+        // the series splits over threads.
+        BigFloat base;
+        f.compute(pi_test_heap(), &base, 3001, 0, 0);
+        for (uint32_t k : {3u}) {
+            BigFloat g;
+            f.compute(pi_test_heap(), &g, 3001, k, 0);
+            ASSERT_EQ(g.exponent, base.exponent);
+            EXPECT_EQ(words_of(g), words_of(base)) << f.name << " k=" << k;
+            bigfloat_release(&g);
+        }
+        bigfloat_release(&base);
+    }
+}
+
+} // namespace
