@@ -27,8 +27,8 @@ k=0; while [ $((1 << k)) -lt "$threads" ] && [ $k -lt 8 ]; do k=$((k + 1)); done
 wall_of() { awk -F': ' '/Elapsed \(wall clock\)/ {n=split($2,t,":"); s=0; for(i=1;i<=n;i++) s=s*60+t[i]; print s}' "$1"; }
 rss_of() { awk '/Maximum resident/ {printf "%.0f", $6/1024}' "$1"; }
 
-peer() {  # label threads digits: wall, peak, digits kept in $work/peer_T.txt
-    local t=$2 d=$3
+peer() {  # threads digits: wall, peak, digits kept in $work/peer_T.txt
+    local t=$1 d=$2
     [ -x "$peers/const_flint3" ] || return 0
     /usr/bin/time -v "$peers/const_flint3" catalan "$d" -t "$t" -o "$work/peer_$t.txt" \
         >/dev/null 2>"$work/time" </dev/null || true

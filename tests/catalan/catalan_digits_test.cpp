@@ -6,6 +6,7 @@
 
 #include "constants/catalan/catalan.h"
 #include "pi/pi_test_util.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -66,6 +67,25 @@ TEST(CatalanDigits, SameWordsForEveryThreadExponent) {
             bigfloat_release(&g);
         }
         bigfloat_release(&base);
+    }
+}
+
+// Combinations without a run function return at once: the pool stays
+// untouched and no file is written.
+TEST(CatalanDispatch, CombinationsWithoutARunDoNothing) {
+    struct Case {
+        uint32_t algorithm;
+        uint32_t mode;
+    } cases[] = {
+        {1, MODE_ADVANCED_SWAP}, {2, MODE_RAM}, {7, MODE_RAM}, {0, MODE_AGGRESSIVE}, {1, 9}};
+    for (const Case& c : cases) {
+        ComputeSettings s = {};
+        s.algorithm = c.algorithm;
+        s.mode = c.mode;
+        s.heap = pi_test_heap();
+        uint64_t free = heap_free_bytes(s.heap);
+        catalan_dispatch(&s);
+        EXPECT_EQ(heap_free_bytes(s.heap), free) << c.algorithm << " " << c.mode;
     }
 }
 

@@ -9,9 +9,8 @@
 
 void catalan_lupas_run_ram(ComputeSettings* settings) {
     (void)settings;
-    console_print_warning(
-        L"Catalan by Lupas is not available in this version. Nothing was computed.");
-    console_print(L"\n");
+    // Ends the run with exit code 1: no digits, no validation file.
+    fatal_error(L"Catalan's Constant by the Lupas formula is not yet available in this version.");
 }
 
 void catalan_ramanujan_run_ram(ComputeSettings* settings) {
