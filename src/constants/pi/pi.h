@@ -1,6 +1,5 @@
-// Pi by binary splitting of the Chudnovsky or the Ramanujan series. The series
-// machinery the other series constants share (plans, merges, WordArrays)
-// lives in constants/series/.
+// Pi by binary splitting of the Chudnovsky or the Ramanujan series, two
+// instances of the series template of constants/series/.
 //
 //   Chudnovsky: Pi = 4270934400 Q / (13591409 Q + T) * 1/sqrt(10005)
 //   Ramanujan:  Pi = 9801 Q / (1103 Q + T) * 1/sqrt(8)
@@ -39,83 +38,52 @@ void pi_chudnovsky_ram(Heap* heap, BigFloat* out, uint64_t p, uint32_t k, int32_
 void pi_ramanujan_ram(Heap* heap, BigFloat* out, uint64_t p, uint32_t k, int32_t status_level);
 
 // T and Q of the whole series [0, N) at working precision pw, without P.
-void pi_chudnovsky_series_ram(Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pw,
-                              int32_t levels, int32_t status_level);
-void pi_ramanujan_series_ram(Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pw,
-                             int32_t levels, int32_t status_level);
+void pi_chudnovsky_series_ram(Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pw, int32_t levels,
+                              int32_t status_level);
+void pi_ramanujan_series_ram(Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pw, int32_t levels,
+                             int32_t status_level);
 
 // ---------------------------------------------------------------------------
-// Series memory plan
+// The two series as instances of the series template (constants/series/)
 // ---------------------------------------------------------------------------
 
-// Fill the for precision p (words), free bytes M, thread levels L and
-// type (1 Ram Only, 2 Basic Swap, 3 Advanced Swap); return N.
 uint64_t pi_chudnovsky_plan(SeriesPlan* plan, uint64_t M, uint64_t p, int32_t L, int32_t type);
 uint64_t pi_ramanujan_plan(SeriesPlan* plan, uint64_t M, uint64_t p, int32_t L, int32_t type);
 
-// ---------------------------------------------------------------------------
-// Exact binary splitting (BigInt magnitudes; the first term of every range
-// counts positive, so Chudnovsky halves subtract when m - a is odd)
-// ---------------------------------------------------------------------------
-
-void pi_chudnovsky_split(Heap* heap, uint64_t first, uint64_t last, BigInt* T, BigInt* Q,
-                         BigInt* P, const SeriesPlanStep* step, int32_t depth, uint32_t levels,
-                         int32_t flag);
-void pi_chudnovsky_split_mt(Heap* heap, uint64_t first, uint64_t last, BigInt* T, BigInt* Q,
-                            BigInt* P, int32_t levels);
-void pi_chudnovsky_split_seq(Heap* heap, uint64_t first, uint64_t last, BigInt* T, BigInt* Q,
-                             BigInt* P);
-void pi_chudnovsky_split_leaf(Heap* heap, uint64_t first, uint64_t last, WordArray* T,
-                              WordArray* Q, WordArray* P);
-uint32_t pi_chudnovsky_split_thread(void* args);  // SplitThreadArgs*
+// Exact T, Q, P of [first, last) (magnitudes: the first term counts positive).
+void pi_chudnovsky_split(Heap* heap, uint64_t first, uint64_t last, BigInt* T, BigInt* Q, BigInt* P,
+                         const SeriesPlanStep* step, int32_t depth, uint32_t levels, int32_t flag);
+void pi_ramanujan_split(Heap* heap, uint64_t first, uint64_t last, BigInt* T, BigInt* Q, BigInt* P,
+                        const SeriesPlanStep* step, int32_t depth, uint32_t levels, int32_t flag);
 uint64_t pi_chudnovsky_split_point(uint64_t first, uint64_t last);
+uint64_t pi_ramanujan_split_point(uint64_t first, uint64_t last);
+
 // Term k: 1 <= k <= 715827882 (6k - 1 < 2^32); the wide form serves every k.
 void pi_chudnovsky_term(Heap* heap, uint32_t k, WordArray* T, WordArray* Q, WordArray* P);
 void pi_chudnovsky_term_wide(Heap* heap, uint64_t k, WordArray* T, WordArray* Q, WordArray* P);
-
-void pi_ramanujan_split(Heap* heap, uint64_t first, uint64_t last, BigInt* T, BigInt* Q,
-                        BigInt* P, const SeriesPlanStep* step, int32_t depth, uint32_t levels,
-                        int32_t flag);
-void pi_ramanujan_split_mt(Heap* heap, uint64_t first, uint64_t last, BigInt* T, BigInt* Q,
-                           BigInt* P, int32_t levels);
-void pi_ramanujan_split_seq(Heap* heap, uint64_t first, uint64_t last, BigInt* T, BigInt* Q,
-                            BigInt* P);
-void pi_ramanujan_split_leaf(Heap* heap, uint64_t first, uint64_t last, WordArray* T,
-                             WordArray* Q, WordArray* P);
-uint32_t pi_ramanujan_split_thread(void* args);  // SplitThreadArgs*
-uint64_t pi_ramanujan_split_point(uint64_t first, uint64_t last);
 // Term k: 1 <= k <= 2^30 (4k - 1 < 2^32); the wide form serves every k.
 void pi_ramanujan_term(Heap* heap, uint32_t k, WordArray* T, WordArray* Q, WordArray* P);
 void pi_ramanujan_term_wide(Heap* heap, uint64_t k, WordArray* T, WordArray* Q, WordArray* P);
 
-// ---------------------------------------------------------------------------
-// Float-level binary splitting (BigFloats cut to the precision of their
-// position; T carries the true sign; P optional)
-// ---------------------------------------------------------------------------
-
-void pi_chudnovsky_split_float(Heap* heap, uint64_t first, uint64_t last, BigFloat* T,
-                               BigFloat* Q, BigFloat* P, uint64_t c, const SeriesPlanStep* step,
-                               int32_t depth, int32_t levels, int32_t flag);
-void pi_chudnovsky_split_float_mt(Heap* heap, uint64_t first, uint64_t last, BigFloat* T,
-                                  BigFloat* Q, BigFloat* P, uint64_t c, int32_t levels);
+// Float T (signed), Q, P of [first, last) at working precision c.
+void pi_chudnovsky_split_float(Heap* heap, uint64_t first, uint64_t last, BigFloat* T, BigFloat* Q,
+                               BigFloat* P, uint64_t c, const SeriesPlanStep* step, int32_t depth,
+                               int32_t levels, int32_t flag);
+void pi_ramanujan_split_float(Heap* heap, uint64_t first, uint64_t last, BigFloat* T, BigFloat* Q,
+                              BigFloat* P, uint64_t c, const SeriesPlanStep* step, int32_t depth,
+                              int32_t levels, int32_t flag);
 void pi_chudnovsky_split_float_seq(Heap* heap, uint64_t first, uint64_t last, BigFloat* T,
                                    BigFloat* Q, BigFloat* P, uint64_t c);
-uint32_t pi_chudnovsky_split_float_thread(void* args);  // SplitFloatThreadArgs*
+void pi_ramanujan_split_float_seq(Heap* heap, uint64_t first, uint64_t last, BigFloat* T,
+                                  BigFloat* Q, BigFloat* P, uint64_t c);
+// A plan step summed at the float level or exactly, merged in front of the
+// running sum.
 void pi_chudnovsky_series_step_float(Heap* heap, BigFloat* T_sum, BigFloat* Q_sum,
                                      const SeriesPlanStep* step, uint64_t c, int32_t levels,
                                      int32_t flag);
 void pi_chudnovsky_series_step_exact(Heap* heap, BigFloat* T_sum, BigFloat* Q_sum,
                                      const SeriesPlanStep* step, uint64_t c, int32_t levels,
                                      int32_t flag);
-
-void pi_ramanujan_split_float(Heap* heap, uint64_t first, uint64_t last, BigFloat* T,
-                              BigFloat* Q, BigFloat* P, uint64_t c, const SeriesPlanStep* step,
-                              int32_t depth, int32_t levels, int32_t flag);
-void pi_ramanujan_split_float_mt(Heap* heap, uint64_t first, uint64_t last, BigFloat* T,
-                                 BigFloat* Q, BigFloat* P, uint64_t c, int32_t levels);
-void pi_ramanujan_split_float_seq(Heap* heap, uint64_t first, uint64_t last, BigFloat* T,
-                                  BigFloat* Q, BigFloat* P, uint64_t c);
-uint32_t pi_ramanujan_split_float_thread(void* args);  // SplitFloatThreadArgs*
 void pi_ramanujan_series_step_float(Heap* heap, BigFloat* T_sum, BigFloat* Q_sum,
                                     const SeriesPlanStep* step, uint64_t c, int32_t levels,
                                     int32_t flag);

@@ -83,8 +83,10 @@ uint64_t series_position_precision(uint64_t c, double w, uint64_t x);
 
 // w[0, n) *= f in place; returns the new length (one carry word at most).
 uint64_t words_mul_u32(uint32_t* w, uint64_t n, uint32_t f);
-// w *= f for a 64-bit f (n <= 10); returns the new length.
+// w *= f for a 64-bit f (n <= 30); returns the new length.
 uint64_t words_mul_u64(uint32_t* w, uint64_t n, uint64_t f);
+// w[0, n) += v in place; returns the new length (one carry word at most).
+uint64_t words_add_u32(uint32_t* w, uint64_t n, uint32_t v);
 // x = value (below 2^64) in a new block of capacity words (at least 2).
 void wordarray_alloc(Heap* heap, WordArray* x, uint64_t capacity, uint64_t value);
 // x *= f in place (the block has room for two more words).
@@ -144,3 +146,111 @@ uint32_t series_product_threads(uint32_t t, uint64_t la, uint64_t lb);
 int64_t series_status_digits(uint64_t words);
 // S(x) = (x + 1.5)(ln(x + 1) - 1) + 1.41893...: Stirling's ln((x + 1)!).
 double series_stirling(double x);
+
+// ---------------------------------------------------------------------------
+// The P/Q/T series template
+// ---------------------------------------------------------------------------
+//
+// One code sums every hypergeometric series of the program: Pi (Chudnovsky,
+// Ramanujan), Zeta(3) (both Amdeberhan-Zeilberger formulas) and Catalan's
+// Lupas series are instances, each a SeriesDescriptor. With the terms
+// p(k), q(k), a(k) of an instance, the sum over [0, N) is
+//
+//   T/Q = sum_{k=1..N} s(k) p(1)..p(k) a(k) / (q(1)..q(k)),  s(k) = (-1)^k or 1
+//
+// and the instance's own final formula turns T and Q into the constant.
+//
+//   driver      series_sum_ram            plan steps, last to first, each merged
+//                                         in front of the running T, Q
+//   step        series_step_ram           one step, exact or float, then merged
+//   float       series_split_float        marked halvings to the step's split_depth
+//               series_split_float_mt     one half on a new thread per level
+//               series_split_float_seq    plain recursion down to single terms
+//   exact       series_split_exact        marked halvings, pool compacted per half
+//               series_split_exact_mt     one half on a new thread per level
+//               series_split_exact_seq    plain recursion on BigInts
+//               series_split_exact_leaf   WordArrays down to single terms
+//   plan        series_plan_build         N and the steps for a precision
+//
+// The exact levels hold magnitudes: the first term of every range counts
+// positive, so an alternating series subtracts the right half of a merge
+// exactly when m - a is odd. The float levels carry the true sign in T.
+// Exact results do not depend on split points or thread counts; float
+// results depend only on the plan and the split points, never on threads.
+
+struct SeriesDescriptor {
+    // Term k >= 1 as three new blocks of heap (Q first, then P, then T):
+    // P = p(k), Q = q(k), T = p(k) a(k), all positive.
+    void (*term)(Heap* heap, uint64_t k, WordArray* T, WordArray* Q, WordArray* P);
+    // S(x): estimated words of Q(0, x), and of T; S(b) - S(a) sizes a range.
+    long double (*size)(long double x);
+    // E(x): estimated words of P(0, x) (the swap modes' memory checks).
+    long double (*p_size)(long double x);
+    // Where [first, last) splits so both halves have the same estimated size;
+    // first < result < last for ranges of balanced_terms or more.
+    uint64_t (*split_point)(uint64_t first, uint64_t last);
+    long double terms_per_word; // c: N = c p + 1 terms for p words
+    long double words_per_term; // w: a range from term x needs p - w x words
+    uint64_t leaf_terms;        // exact ranges up to this size run on WordArrays
+    uint64_t balanced_terms;    // sequential ranges from this size split at split_point
+    int32_t alternating;        // term k carries the sign (-1)^k
+    int32_t strip_float_leaves; // float leaves drop Q's and P's zero low words
+};
+
+// Split point of [first, last) where size() reaches the mean of its values at
+// the ends: the least mid with (size(first) + size(last)) / 2 <= size(mid),
+// the mean rounded to double. The split_point of an instance whose size is
+// its split estimate.
+uint64_t series_split_balanced(long double (*size)(long double), uint64_t first, uint64_t last);
+// The middle term below s->balanced_terms, else s->split_point.
+uint64_t series_split_small(const SeriesDescriptor* s, uint64_t first, uint64_t last);
+
+// Fills plan for precision p (words), free pool bytes M, thread levels L and
+// memory mode (1 Ram Only, 2 Basic Swap, 3 Advanced Swap); returns N.
+// 1. Steps are contiguous from 0 to N; precision and split_depth never grow
+//    from one step to the next, float_level never falls.
+// 2. Mode 1 never calls a product estimate and leaves the memory fields 0.
+uint64_t series_plan_build(const SeriesDescriptor* s, SeriesPlan* plan, uint64_t M, uint64_t p,
+                           int32_t L, int32_t mode);
+
+// Exact T, Q, P of [first, last) (magnitudes, each in its own new block).
+// 1. first < last. 2. Halvings marked on the status line when flag > 0 down
+//    to step->split_depth, then up to 2^levels threads.
+void series_split_exact(const SeriesDescriptor* s, Heap* heap, uint64_t first, uint64_t last,
+                        BigInt* T, BigInt* Q, BigInt* P, const SeriesPlanStep* step, int32_t depth,
+                        uint32_t levels, int32_t flag);
+void series_split_exact_mt(const SeriesDescriptor* s, Heap* heap, uint64_t first, uint64_t last,
+                           BigInt* T, BigInt* Q, BigInt* P, int32_t levels);
+void series_split_exact_seq(const SeriesDescriptor* s, Heap* heap, uint64_t first, uint64_t last,
+                            BigInt* T, BigInt* Q, BigInt* P);
+void series_split_exact_leaf(const SeriesDescriptor* s, Heap* heap, uint64_t first, uint64_t last,
+                             WordArray* T, WordArray* Q, WordArray* P);
+
+// Float T (signed), Q, P of [first, last), every merge cut to the precision
+// of its position for working precision c (P null: not formed).
+void series_split_float(const SeriesDescriptor* s, Heap* heap, uint64_t first, uint64_t last,
+                        BigFloat* T, BigFloat* Q, BigFloat* P, uint64_t c,
+                        const SeriesPlanStep* step, int32_t depth, int32_t levels, int32_t flag);
+void series_split_float_mt(const SeriesDescriptor* s, Heap* heap, uint64_t first, uint64_t last,
+                           BigFloat* T, BigFloat* Q, BigFloat* P, uint64_t c, int32_t levels);
+void series_split_float_seq(const SeriesDescriptor* s, Heap* heap, uint64_t first, uint64_t last,
+                            BigFloat* T, BigFloat* Q, BigFloat* P, uint64_t c);
+// The step's range, summed exactly (exact != 0) or at the float level, merged
+// in front of the running sum (T_sum, Q_sum) of the terms after it.
+void series_step_ram(const SeriesDescriptor* s, Heap* heap, BigFloat* T_sum, BigFloat* Q_sum,
+                     const SeriesPlanStep* step, uint64_t c, int32_t levels, int32_t flag,
+                     int32_t exact);
+// T and Q of the whole series [0, N) at working precision pw, N from the
+// plan; status_level >= 1 prints "Summing Series:" and shows progress.
+void series_sum_ram(const SeriesDescriptor* s, Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pw,
+                    int32_t levels, int32_t status_level);
+
+// out = (T + c0 Q) / (D Q), T/Q the sum of the series s at p + 2 working
+// words with 2^k threads; at status level 1 or more it shows "Finalizing...",
+// the reciprocal and the product, and ends with the time since its start
+// under label.
+// 1. out is an empty record; its old contents are not released.
+// 2. status_level <= 0 prints nothing and pushes no status segment.
+void series_quotient_ram(const SeriesDescriptor* s, Heap* heap, BigFloat* out, uint64_t p,
+                         uint32_t k, int32_t status_level, uint32_t c0, uint32_t divisor,
+                         const wchar_t* label);

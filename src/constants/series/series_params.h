@@ -25,3 +25,9 @@ constexpr double SERIES_DIGITS_PER_WORD = 9.632959861247397;
 constexpr double SERIES_WORDS_PER_LN = 0.045084220027780106;
 // ln(2 pi) / 2 + 0.5: the constant of Stirling's ln((x + 1)!) estimate.
 constexpr double SERIES_STIRLING_CONSTANT = 1.4189385332046727;
+// Ranges of at least this many terms are split with status marks (top level)
+// or over threads (threaded level); smaller ones go straight down: below it a
+// thread's start and a balanced split cost more than they save.
+constexpr uint64_t SERIES_SPLIT_MT_TERMS = 1000;
+// A whole series shorter than this is summed by one sequential recursion.
+constexpr uint64_t SERIES_SEQUENTIAL_TERMS = 100;

@@ -17,12 +17,25 @@ uint64_t words_mul_u32(uint32_t* w, uint64_t n, uint32_t f) {
     return n;
 }
 
-// w *= f for a 64-bit f (n <= 10): schoolbook by f's two 32-bit digits into
+// w[0, n) += v; returns the new length (one carry word at most).
+uint64_t words_add_u32(uint32_t* w, uint64_t n, uint32_t v) {
+    uint64_t carry = v;
+    for (uint64_t i = 0; carry && i < n; i++) {
+        uint64_t t = (uint64_t)w[i] + carry;
+        w[i] = (uint32_t)t;
+        carry = t >> 32;
+    }
+    if (carry) w[n++] = (uint32_t)carry;
+    return n;
+}
+
+// w *= f for a 64-bit f (n <= 30): schoolbook by f's two 32-bit digits into
 // n + 2 words, then the zero top words dropped.
 uint64_t words_mul_u64(uint32_t* w, uint64_t n, uint64_t f) {
     uint32_t lo = (uint32_t)f, hi = (uint32_t)(f >> 32);
     if (hi == 0) return words_mul_u32(w, n, lo);
-    uint32_t r[12] = {};
+    uint32_t r[32];
+    r[0] = r[1] = 0;  // row i writes r[i + 2] before row i + 1 reads it
     for (uint64_t i = 0; i < n; i++) {
         uint64_t carry = 0;
         for (uint64_t j = 0; j < 2; j++) {
