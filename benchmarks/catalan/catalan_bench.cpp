@@ -52,8 +52,10 @@ int compute(uint64_t digits, uint32_t k, bool lupas) {
     pool_init(&pool, digits, k, lupas ? 0 : 1);
     double t0 = now();
     BigFloat g;
-    (void)lupas;
-    catalan_ramanujan_compute_ram(&pool.heap, &g, pool.words, k, 0);
+    if (lupas)
+        catalan_lupas_compute_ram(&pool.heap, &g, pool.words, k, 0);
+    else
+        catalan_ramanujan_compute_ram(&pool.heap, &g, pool.words, k, 0);
     double t = now() - t0;
     std::printf("\n");
     pool_report(&pool, lupas ? "lupas" : "ramanujan", t);

@@ -18,6 +18,7 @@ struct Formula {
 };
 
 const Formula FORMULAS[] = {
+    {"lupas", catalan_lupas_compute_ram},
     {"ramanujan", catalan_ramanujan_compute_ram},
 };
 
@@ -67,6 +68,45 @@ TEST(CatalanDigits, SameWordsForEveryThreadExponent) {
             bigfloat_release(&g);
         }
         bigfloat_release(&base);
+    }
+}
+
+// The two formulas agree word for word in the w words asked for (the two
+// guard words and the products' three extra words may differ).
+TEST(CatalanDigits, FormulasAgreeWordForWord) {
+    for (uint64_t w : {1ull, 5ull, 333ull, 2049ull}) {
+        BigFloat a, b;
+        catalan_lupas_compute_ram(pi_test_heap(), &a, w, 1, 0);
+        catalan_ramanujan_compute_ram(pi_test_heap(), &b, w, 1, 0);
+        ASSERT_EQ(a.exponent + (int64_t)a.mantissa.length, b.exponent + (int64_t)b.mantissa.length);
+        ASSERT_GE(a.mantissa.length, w);
+        ASSERT_GE(b.mantissa.length, w);
+        Words ta(a.mantissa.words + a.mantissa.length - w, a.mantissa.words + a.mantissa.length);
+        Words tb(b.mantissa.words + b.mantissa.length - w, b.mantissa.words + b.mantissa.length);
+        EXPECT_EQ(ta, tb) << w;
+        bigfloat_release(&a);
+        bigfloat_release(&b);
+    }
+}
+
+// A Ram Only run takes its whole pool before it starts: the pool is the
+// printed estimate (plus the fixed overhead), so the computation must stay
+// inside the estimate or it would fail half-way. One thread: the pool's peak
+// is then the memory actually held.
+TEST(CatalanMemory, PeakWithinTheEstimate) {
+    for (uint64_t digits : {1000ull, 30011ull, 100003ull}) {
+        for (int32_t algorithm : {0, 1}) {
+            uint64_t w = settings_precision_of(digits), estimate = 0, disk = 0;
+            memest_catalan(w, 0, algorithm, MODE_RAM, &estimate, &disk);
+            Heap heap;
+            heap_init(nullptr, &heap, estimate + POOL_OVERHEAD_BYTES);
+            BigFloat g;
+            FORMULAS[algorithm].compute(&heap, &g, w, 0, 0);
+            EXPECT_LE(heap.peak_address - heap.base, estimate)
+                << FORMULAS[algorithm].name << " " << digits;
+            bigfloat_release(&g);
+            heap_destroy(&heap);
+        }
     }
 }
 

@@ -27,6 +27,13 @@ TEST(CustomCatalan, BothFormulasDecimalAndHex) {
         const char* grouped;
         std::vector<const char*> phases;
     } cases[] = {
+        {1,
+         "Lupas",
+         "3",
+         11987,
+         9955,
+         "11,987",
+         {"Summing Series:  19,969 terms\n", "Finalizing...", "\nCatalan's Constant:  "}},
         {2,
          "Ramanujan",
          "0",

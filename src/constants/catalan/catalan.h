@@ -50,6 +50,13 @@ uint32_t catalan_series_thread_levels(uint32_t k, uint32_t limit);
 void catalan_lupas_terms(Heap* heap, uint64_t k, WordArray* T, WordArray* Q, WordArray* P);
 // W(n): words of Q(0, n).
 double catalan_lupas_size(double n);
+// The size-balanced split of (first, last].
+uint64_t catalan_lupas_split_point(uint64_t first, uint64_t last);
+// The Lupas instance of the shared series template.
+extern const SeriesDescriptor CATALAN_LUPAS;
+// T and Q of (0, N] at precision p, without P; N = 16p + 1.
+void catalan_lupas_series_ram(Heap* heap, BigFloat* T, BigFloat* Q, uint64_t p, uint32_t levels,
+                              int32_t status_level);
 
 // ---------------------------------------------------------------------------
 // AGM of the log term: ln(s) = pi s / (2 AGM(s, 4)) for large s

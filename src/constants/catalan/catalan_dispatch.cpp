@@ -4,13 +4,10 @@
 // to the decimal writer, which takes it over.
 #include "constants/catalan/catalan.h"
 #include "constants/constants.h"
-#include "runtime/runtime.h"
 #include "settings/settings.h"
 
 void catalan_lupas_run_ram(ComputeSettings* settings) {
-    (void)settings;
-    // Ends the run with exit code 1: no digits, no validation file.
-    fatal_error(L"Catalan's Constant by the Lupas formula is not yet available in this version.");
+    constant_run_ram(settings, catalan_lupas_compute_ram, 0, 0);
 }
 
 void catalan_ramanujan_run_ram(ComputeSettings* settings) {

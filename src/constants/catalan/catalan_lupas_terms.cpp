@@ -15,14 +15,14 @@ void catalan_lupas_terms(Heap* heap, uint64_t k, WordArray* T, WordArray* Q, Wor
     // 4k (2k - 1) needs 64 bits from k = 2^29 - 1 on, 4k + 3 from k = 2^30.
     uint64_t cap_p = k <= 536870910 ? 4 : 8, cap_t = k <= 536870910 ? 6 : 12;
     uint64_t cap_q = k < 1073741824 ? 4 : 8;
-    wordarray_alloc(heap, P, cap_p, k);
-    wordarray_mul(P, 4 * k - 2);
-    wordarray_mul(P, 4 * k);
-    wordarray_mul(P, 4 * k);
     wordarray_alloc(heap, Q, cap_q, 4 * k + 1);
     wordarray_mul(Q, 4 * k + 3);
     wordarray_mul(Q, 4 * k + 1);
     wordarray_mul(Q, 4 * k + 3);
+    wordarray_alloc(heap, P, cap_p, k);
+    wordarray_mul(P, 4 * k - 2);
+    wordarray_mul(P, 4 * k);
+    wordarray_mul(P, 4 * k);
     wordarray_copy(heap, T, P, cap_t);
     wordarray_mul(T, 5 * k + 2);
     wordarray_mul(T, 8 * k + 8);
