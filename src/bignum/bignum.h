@@ -207,6 +207,9 @@ FftTwiddleTables* bignum_twiddles();
 // through it (attempt number in, code out), so a fault can be injected.
 typedef int64_t (*MulFaultHook)(uint32_t attempt, int64_t code);
 extern MulFaultHook mul_fault_hook;
+// The same for the counted products alone (mantissa squares and products,
+// whose failures mul_error_count counts), after mul_fault_hook.
+extern MulFaultHook mul_counted_fault_hook;
 
 // ---------------------------------------------------------------------------
 // BigInt products (bigint_products.cpp): exact, retried once, not counted

@@ -65,16 +65,22 @@ uint32_t menu_read_thread_exponent() {
     return console_read_option(L"k = ", 0, THREAD_EXPONENT_MAX);
 }
 
-// Sets the record to D digits for the memory column.
-static void estimate_for_digits(ComputeSettings* s, uint64_t d) {
+void print_memory_column(uint64_t bytes) {
+    console_print(L"            ");
+    console_set_attribute(14);
+    console_print_bytes(bytes, 0);
+    console_set_attribute(7);
+    console_print(L"\n");
+}
+
+void estimate_for_digits(ComputeSettings* s, uint64_t d) {
     s->decimal_digits = d;
     s->hex_digits = settings_hex_digits_of(d);
     s->precision_words = s->hex_digits / 8 + 2;
     settings_estimate(s);
 }
 
-// tessary-ia32 lists only sizes whose pool fits in 2^31 bytes.
-static bool size_listed(const ComputeSettings* s) {
+bool size_listed(const ComputeSettings* s) {
 #if defined(TQ_TARGET_IA32)
     return s->memory_needed < 0x80000000ull;
 #else
@@ -151,11 +157,7 @@ void menu_benchmark_pi() {
         console_print(DUOPI_UNITS[j / 10]);
         console_print(L"   - ");
         console_print_grouped(d, 17);
-        console_print(L"            ");
-        console_set_attribute(14);
-        console_print_bytes(s.memory_needed, 0);
-        console_set_attribute(7);
-        console_print(L"\n");
+        print_memory_column(s.memory_needed);
     }
     console_print(L"\n\n");
     choice = console_read_option(L"option: ", DUOPI_FIRST_EXPONENT, last);
@@ -181,38 +183,37 @@ static int64_t read_last_ten_digits(const wchar_t* name) {
     return value;
 }
 
+const wchar_t* bench_pi_configure(ComputeSettings* s, uint64_t d, uint32_t k) {
+    const wchar_t* refusal = bench_batch_memory_needed(s, CONSTANT_PI, 0, 0, d, k, MODE_RAM);
+    return refusal ? refusal : settings_start_refusal(s);
+}
+
+void bench_pi_verdict(const ComputeSettings* s, int64_t expected, bool success_on_new_line) {
+    int64_t value = read_last_ten_digits(L"Pi - Dec - Chudnovsky.txt");
+    if (value != expected) {
+        console_print_warning(
+            L"Benchmark Failed. The digits are not correct. Please check your hardware.");
+    } else if (s->corrected_errors != 0) {
+        console_print_warning(
+            L"The digits are correct, but errors were detected and fixed via ECC.\nAs a "
+            L"computation, it is successful. But as a benchmark, it fails.");
+    } else {
+        if (success_on_new_line) console_print(L"\n");
+        print_colored(10, L"Benchmark Successful. The digits appear to be OK.");
+    }
+}
+
 void run_benchmark_pi(uint64_t d, uint32_t k, int64_t expected) {
     ComputeSettings s;
     settings_init(nullptr, &s);
     // A refused setting is reported and the benchmark does not run: a run on
     // settings other than the ones asked for would not be the benchmark.
-    const wchar_t* refusal = settings_set_constant(nullptr, &s, CONSTANT_PI);
-    if (!refusal) refusal = settings_set_sqrt_radicand(nullptr, &s, 0);
-    if (!refusal) refusal = settings_set_algorithm(nullptr, &s, 0);
-    if (!refusal) refusal = settings_set_digits(&s, d);
-    if (!refusal) refusal = settings_set_thread_exponent(&s, k);
-    if (!refusal) refusal = settings_set_output_path(nullptr, &s, nullptr);
-    if (!refusal) {
-        s.output_format = OUTPUT_FORMAT_TEXT;
-        refusal = settings_set_mode(&s, MODE_RAM);
-    }
-    if (refusal) fatal_error(refusal);
+    if (const wchar_t* refusal = bench_pi_configure(&s, d, k)) fatal_error(refusal);
 
     s.hex_digits = 0;
     run_computation(&s);
 
-    int64_t value = read_last_ten_digits(L"Pi - Dec - Chudnovsky.txt");
-    if (value != expected) {
-        console_print_warning(
-            L"Benchmark Failed. The digits are not correct. Please check your hardware.");
-    } else if (s.corrected_errors != 0) {
-        console_print_warning(
-            L"The digits are correct, but errors were detected and fixed via ECC.\nAs a "
-            L"computation, it is successful. But as a benchmark, it fails.");
-    } else {
-        console_print(L"\n");
-        print_colored(10, L"Benchmark Successful. The digits appear to be OK.");
-    }
+    bench_pi_verdict(&s, expected, true);
     console_print(L"\n");
     ValidationText text;
     validate_build_text(&text, &s);

@@ -5,7 +5,7 @@
 #include "frontend/frontend_internal.h"
 #include "runtime/runtime.h"
 
-static const wchar_t* const THREADING_TEXT =
+const wchar_t* const THREADING_TEXT =
     L"Select a threading mode: \n"
     L"\n"
     L" k      Threads\n"
@@ -29,6 +29,17 @@ static const wchar_t* const THREADING_TEXT =
     L"not want tessary to use.\n"
     L"\n"
     L"Otherwise, tessary will end up using more cores than what you specify.\n";
+
+void print_threading_mode(uint32_t k) {
+    console_set_attribute(11);
+    if (k == 0) {
+        console_print(L"Multi-Threading Disabled");
+    } else {
+        console_print_grouped((uint64_t)1 << k, 0);
+        console_print(L" threads");
+    }
+    console_set_attribute(7);
+}
 
 void menu_custom_compute() {
     ComputeSettings s;
@@ -146,14 +157,7 @@ void menu_print_settings(const ComputeSettings* s) {
     console_print(L"\n\n");
 
     console_print(L"  5     Threading Mode:    ");
-    console_set_attribute(11);
-    if (s->thread_exponent == 0) {
-        console_print(L"Multi-Threading Disabled");
-    } else {
-        console_print_grouped((uint64_t)1 << s->thread_exponent, 0);
-        console_print(L" threads");
-    }
-    console_set_attribute(7);
+    print_threading_mode(s->thread_exponent);
     console_print(L"\n");
     console_print(L"  6     Write Digits To:   ");
     // A path of many-byte characters may be longer than one console write.

@@ -5,7 +5,6 @@
 
 #include "frontend/frontend.h"
 
-
 // Console colour of a constant: magenta for Sqrt(n) and the Golden Ratio,
 // green for e .. Zeta(3), blue for Catalan and Euler-Mascheroni.
 uint32_t constant_color(uint32_t id);
@@ -31,3 +30,16 @@ bool read_writable_path(wchar_t* out);
 // when the line holds anything else or the number does not fit 64 bits; the
 // caller asks again. Ends the program at end of input.
 bool read_console_u64(uint64_t* value);
+
+// The text of the threading-mode choice (Custom Compute, Batch Benchmark Pi).
+extern const wchar_t* const THREADING_TEXT;
+// "Multi-Threading Disabled" or 2^k and " threads", in bright cyan.
+void print_threading_mode(uint32_t k);
+// Sets the record's digit fields for d digits as settings_set_digits does,
+// without its range check, and re-estimates: a size list's memory column.
+void estimate_for_digits(ComputeSettings* s, uint64_t d);
+// The end of a size list's row: twelve blanks, the bytes in bright yellow
+// (console_print_bytes mode 0), "\n".
+void print_memory_column(uint64_t bytes);
+// tessary-ia32 lists only sizes whose pool fits in 2^31 bytes.
+bool size_listed(const ComputeSettings* s);

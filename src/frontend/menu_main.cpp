@@ -83,9 +83,11 @@ void menu_main() {
         menu_benchmark_pi();
         break;
     case 1:
-        fatal_error(L"Batch Benchmark Pi is not yet available in this version.");
+        bench_batch_menu();
+        break;
     case 2:
-        fatal_error(L"The Stress Test is not yet available in this version.");
+        stress_menu();
+        break;
     case 3:
         menu_custom_compute();
         break;

@@ -9,12 +9,24 @@
 #include <cstdarg>
 #include <cstring>
 #include <cwchar>
+#include <mutex>
 
 // The start-up check runs among the static initialisations; this file is part
 // of every program, since everything prints.
 [[maybe_unused]] static const int word_bits_checked = (sysinfo_check_word_bits(), 1);
 
+static std::recursive_mutex console_mutex;
+
+void console_lock() {
+    console_mutex.lock();
+}
+
+void console_unlock() {
+    console_mutex.unlock();
+}
+
 static void console_write(const char* bytes, size_t count) {
+    std::lock_guard<std::recursive_mutex> hold(console_mutex);
     fflush(stdout); // stdio text printed elsewhere keeps its place
     platform_write_stdout(bytes, count);
 }

@@ -15,6 +15,10 @@ thread_local bool fatal_owner = false;
 
 void fatal_enter() {
     if (fatal_owner) return;
+    // The console first, always in this order: the report is never broken by
+    // another thread's text, and a thread that holds the console while it
+    // fails cannot wait on a thread that waits for the console.
+    console_lock();
     fatal_mutex.lock(); // a second failing thread waits here for the exit
     fatal_owner = true;
 }

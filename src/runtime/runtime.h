@@ -32,6 +32,13 @@ void console_print_double(double value);
 // The narrow formatted path ("%g", "%0.3f ", "%d"): one write per call, so its
 // text keeps its place among console_print texts.
 void console_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Every console write, status-line drawing and fatal report holds one
+// process-wide lock, so the texts of two threads (the Stress Test's two
+// testers) never break into each other. A caller whose text takes several
+// writes (a line with colour changes) holds it across them; the lock is
+// recursive, and a fatal end keeps it until the process is gone.
+void console_lock();
+void console_unlock();
 
 // Text attributes: 7 normal; 1-6 dark and 9-14 bright blue, green, cyan, red,
 // magenta, yellow. They return non-zero (the attribute call's success).

@@ -3,17 +3,20 @@
 //
 // Each thread that runs a driver has a line of its own (the Stress Test runs
 // two drivers at once), so one driver's pops never remove the other's
-// segments; drawing and erasing take a lock, so two lines never interleave
-// their characters on the console.
+// segments; drawing and erasing hold the console lock, so two lines never
+// interleave their characters on the console or with another thread's text.
 #include "runtime/runtime.h"
 #include "runtime/internal.h"
 #include "platform/platform.h"
 
-#include <mutex>
-
 namespace {
 thread_local StatusLine thread_line;
-std::mutex draw_mutex;
+
+// Holds the console lock for one drawing or erasing.
+struct ConsoleHold {
+    ConsoleHold() { console_lock(); }
+    ~ConsoleHold() { console_unlock(); }
+};
 
 // The attribute a colour letter selects; -1 leaves the colour as it is.
 int status_attribute(char letter) {
@@ -66,7 +69,7 @@ void status_clear_unlocked() {
 }
 
 void status_draw(StatusLine* s) {
-    std::lock_guard<std::mutex> lock(draw_mutex);
+    ConsoleHold hold;
     status_clear_unlocked();
     size_t written = 0, pos = 0;
     for (size_t i = 0; i < s->segment_count && written < STATUS_LINE_WIDTH; ++i) {
@@ -157,6 +160,7 @@ void timer_phase_start(StatusLine* line) {
 
 void timer_phase_print(StatusLine* line, char) {
     StatusLine* s = line_of(line);
+    ConsoleHold hold;
     status_clear_line();
     console_print(L"Time: ");
     console_print(L"   ");
@@ -216,7 +220,7 @@ void status_redraw_now(StatusLine* line) {
 }
 
 void status_clear_line() {
-    std::lock_guard<std::mutex> lock(draw_mutex);
+    ConsoleHold hold;
     status_clear_unlocked();
 }
 

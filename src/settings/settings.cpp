@@ -17,6 +17,15 @@ uint64_t settings_precision_of(uint64_t decimal_digits) {
     return settings_hex_digits_of(decimal_digits) / 8 + 2;
 }
 
+uint32_t settings_euler_exponent(uint64_t hex_digits) {
+    // Least a >= 5 whose series of n = 2^a terms reaches H hexadecimal
+    // digits: floor(EULER_TERMS_FACTOR * (8 * 2^a - 20)) >= H.
+    uint32_t a = 5;
+    while (a < 60 && (uint64_t)(EULER_TERMS_FACTOR * (double)((8ull << a) - 20)) < hex_digits)
+        a++;
+    return a;
+}
+
 bool settings_is_perfect_square(uint32_t n) {
     uint32_t s = (uint32_t)(std::sqrt((double)n) + 0.01);
     return (uint32_t)(s * s) == n;
@@ -167,14 +176,7 @@ void settings_normalize(ComputeSettings* s) {
     if (s->hex_digits != 0) s->hex_digits = h;
     s->precision_words = h / 8 + 2;
 
-    if (s->constant_id == CONSTANT_EULER) {
-        // Least a >= 5 whose series of n = 2^a terms reaches H hexadecimal
-        // digits: floor(EULER_TERMS_FACTOR * (8 * 2^a - 20)) >= H.
-        uint32_t a = 5;
-        while (a < 60 && (uint64_t)(EULER_TERMS_FACTOR * (double)((8ull << a) - 20)) < h)
-            a++;
-        s->parameter = a;
-    }
+    if (s->constant_id == CONSTANT_EULER) s->parameter = settings_euler_exponent(h);
 
     uint32_t cap = mode_limit(s->decimal_digits);
     if (s->mode > cap) s->mode = cap;

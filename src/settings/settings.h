@@ -189,13 +189,29 @@ uint64_t run_last_digits_key(const ComputeSettings* s);
 // Successful." or red "The digits do not match. Computation Failed."; a
 // mismatch marks the settings failed and sets run_exit_code to 1.
 void run_verify_verdict(ComputeSettings* s, uint64_t computation_key, uint64_t verification_key);
-// The last up to 16 digits of last_digits as 4-bit values: the key a
-// compute-and-verify driver takes after each decimal write.
-uint64_t run_last_digits_key(const ComputeSettings* s);
-// Test hook: true when the environment sets TESSARY_TEST_VERIFY_FAULT, so a
-// compute-and-verify driver corrupts one word of its verification result
-// before writing it and the mismatch path can be driven end to end.
+
+// ---------------------------------------------------------------------------
+// Test hooks (test_hooks.cpp): environment variables that only the tests set,
+// so failure paths can be driven end to end. Unset, the program behaves
+// exactly as without them.
+// ---------------------------------------------------------------------------
+
+// TESSARY_TEST_VERIFY_FAULT: a compute-and-verify driver corrupts one word of
+// its verification result before writing it.
 bool run_test_verify_fault();
+// TESSARY_TEST_PRODUCT_FAULT=N: the N-th counted product attempt of the
+// process (N >= 1) fails its check once. Installed by main.
+void run_test_hooks_install();
+// TESSARY_TEST_STRESS_SECONDS=S: a Stress Test tester stops after the first
+// comparison that ends S seconds or more after its start, and the Stress Test
+// returns once both have stopped. Negative when unset: the testers never stop.
+double run_test_stress_seconds();
+// TESSARY_TEST_STRESS_DIGITS=N: each Stress Test size is at most N digits
+// (0 when unset: no cap).
+uint64_t run_test_stress_digits();
+// TESSARY_TEST_STRESS_MISMATCH: every Stress Test comparison sees its second
+// word changed.
+bool run_test_stress_mismatch();
 
 // One constant's entry: picks the run function by algorithm and mode and
 // computes and writes the digits of the prepared settings.
@@ -252,6 +268,8 @@ int settings_test_path(Heap* heap, const wchar_t* path);
 // floor(d * DIGITS_TO_HEX) + 1 and floor(H / 8) + 2.
 uint64_t settings_hex_digits_of(uint64_t decimal_digits);
 uint64_t settings_precision_of(uint64_t decimal_digits);
+// The Euler-Mascheroni exponent a for H hexadecimal digits: n = 2^a terms.
+uint32_t settings_euler_exponent(uint64_t hex_digits);
 bool settings_is_perfect_square(uint32_t n);
 
 // ---------------------------------------------------------------------------

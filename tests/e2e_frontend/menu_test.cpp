@@ -80,8 +80,6 @@ TEST(E2eMainMenu, ScreensEndAsSpecified) {
         {"6\n1\n", "This option is not available in this version.", 1},
         {"6\n8\n", "This feature has not been implemented yet.", 1},
         {"6\n7\n", "This feature has not been implemented yet.", 1},
-        {"1\n", "Batch Benchmark Pi is not yet available in this version.", 1},
-        {"2\n", "The Stress Test is not yet available in this version.", 1},
         {"", "End of input.", 1},
         {"6\n", "End of input.", 1},
     };

@@ -87,7 +87,7 @@ void catalan_ramanujan_series_ram(Heap* heap, BigFloat* T, BigFloat* Q, BigFloat
     }
     if (t >= 1)
         push_steps_left(plan.count);
-    else
+    else if (status_level >= 1)
         status_redraw_now();
     catalan_ramanujan_series_split(heap, step->first, step->last, T, nullptr, Q, B, p, step, 0,
                                    levels, t);
@@ -100,7 +100,7 @@ void catalan_ramanujan_series_ram(Heap* heap, BigFloat* T, BigFloat* Q, BigFloat
         }
         if (t >= 1)
             push_steps_left(plan.count);
-        else
+        else if (status_level >= 1)
             status_redraw();
         if (step->float_level == 0)
             catalan_ramanujan_sum_a(heap, T, Q, B, step, p, levels, t);

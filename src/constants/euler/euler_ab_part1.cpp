@@ -73,7 +73,7 @@ void euler_series_ab_part1_ram(Heap* heap, BigFloat* D, BigFloat* T, BigFloat* V
         status_push_percent(0, N);
     }
     euler_status_steps_left(L"  1 ", detail, plan.count);
-    if (detail == 0) status_redraw_now();
+    if (detail == 0 && show) status_redraw_now();
     EulerAbTerms sums;
     euler_series_ab_split_float(heap, EULER_AB_PART1, step->first, step->last, &sums, false, p, a,
                                 R, step, 0, t, detail);
@@ -84,7 +84,7 @@ void euler_series_ab_part1_ram(Heap* heap, BigFloat* D, BigFloat* T, BigFloat* V
         step = &plan.steps[--plan.count];
         if (show) status_push_percent(N - step->last, N);
         euler_status_steps_left(L"  1 ", detail, plan.count);
-        if (detail == 0) status_redraw();
+        if (detail == 0 && show) status_redraw();
         euler_series_ab_step(heap, EULER_AB_PART1, &sums, step, p, a, R, t, detail);
         if (detail > 0) euler_status_pop(3);
         if (show) euler_status_pop(1);

@@ -67,7 +67,7 @@ void euler_series_ab_part2_ram(Heap* heap, BigFloat* C, BigFloat* D, BigFloat* T
             status_push_percent(N - n, N);
         }
         euler_status_steps_left(L"  0 ", detail, plan.count);
-        if (detail == 0) status_redraw_now();
+        if (detail == 0 && show) status_redraw_now();
         euler_series_ab_split_float(heap, EULER_AB_PART2, step->first, step->last, &sums, true, p,
                                     a, R, step, 0, t, detail);
         if (detail > 0) euler_status_pop(3);
@@ -76,7 +76,7 @@ void euler_series_ab_part2_ram(Heap* heap, BigFloat* C, BigFloat* D, BigFloat* T
             step = &plan.steps[--plan.count];
             if (show) status_push_percent(N - n + step->first, N);
             euler_status_steps_left(L"  0 ", detail, plan.count);
-            if (detail == 0) status_redraw();
+            if (detail == 0 && show) status_redraw();
             euler_series_ab_step(heap, EULER_AB_PART2, &sums, step, p, a, R, t, detail);
             if (detail > 0) euler_status_pop(3);
         }

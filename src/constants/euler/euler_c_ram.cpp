@@ -82,7 +82,7 @@ void euler_series_c_ram(Heap* heap, BigFloat* T, BigFloat* Q, uint64_t p, uint32
         status_push_percent(0, N);
     }
     euler_status_steps_left(L"  ", w, plan.count);
-    if (w == 0) status_redraw_now();
+    if (w == 0 && show) status_redraw_now();
     euler_series_c_parallel(heap, a, step->first, step->last, T, Q, nullptr, p, step, 0, L, w);
     if (w > 0) euler_status_pop(3);
     while (plan.count) {
@@ -90,7 +90,7 @@ void euler_series_c_ram(Heap* heap, BigFloat* T, BigFloat* Q, uint64_t p, uint32
         step = &plan.steps[--plan.count];
         if (show) status_push_percent(N - step->last, N);
         euler_status_steps_left(L"  ", w, plan.count);
-        if (w == 0) status_redraw();
+        if (w == 0 && show) status_redraw();
         if (step->float_level == 0)
             euler_series_c_sum_a(heap, T, Q, step, p, a, L, w);
         else

@@ -45,9 +45,10 @@ void series_sum_ram(const SeriesDescriptor* s, Heap* heap, BigFloat* T, BigFloat
         status_push_text(L"Summing...  ", 'W', 0);
         status_push_percent(0, N);
     }
+    // Status level 0 leaves the console alone (the Stress Test's testers).
     if (d >= 1)
         push_steps_left(plan.count);
-    else
+    else if (status_level >= 1)
         status_redraw_now();
     series_split_float(s, heap, step->first, step->last, T, Q, nullptr, pw, step, 0, levels, d);
     if (d >= 1) pop_n(3);
@@ -58,7 +59,7 @@ void series_sum_ram(const SeriesDescriptor* s, Heap* heap, BigFloat* T, BigFloat
         if (status_level >= 1) status_push_percent(N - step->last, N);
         if (d >= 1)
             push_steps_left(plan.count);
-        else
+        else if (status_level >= 1)
             status_redraw();
         series_step_ram(s, heap, T, Q, step, pw, levels, d, step->float_level == 0);
         if (d >= 1) pop_n(3);
