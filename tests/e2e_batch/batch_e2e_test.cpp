@@ -91,6 +91,9 @@ TEST(E2eBatch, DenseSizesRunWithoutDigitCheck) {
 }
 
 TEST(E2eBatch, DuopiSizesEachWithVerdictAndValidationFile) {
+    // Two Pi runs of 2^20 and 2^21 digits take minutes under an emulator;
+    // the batch code is the same in every deliverable.
+    if (getenv("TQ_EXE_WRAPPER")) GTEST_SKIP() << "too slow under an emulator";
     WorkDir d;
     // Duopi, ending size 2^21, one iteration. The first checked product of
     // the process fails once and is corrected: the 2^20 run's verdict says
