@@ -7,6 +7,7 @@
 
 #include "bench/bench.h"
 #include "frontend/frontend.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -109,6 +110,23 @@ TEST(BatchTrials, RefusedTrialIsSkippedNotCounted) {
     EXPECT_EQ(r.trials, 1u);
     EXPECT_DOUBLE_EQ(r.total_seconds, 2.0);
     EXPECT_EQ(kept.decimal_digits, 1u);
+}
+
+// A trial whose setter refuses (here a size past Pi's limit) says so, runs
+// nothing, leaves the text alone and marks the program's end as failed.
+TEST(BatchTrials, RefusedSettingsAreReportedAndNotRun) {
+    ValidationText text{nullptr, nullptr, 77};
+    run_exit_code = 0;
+    testing::internal::CaptureStdout();
+    double seconds = bench_batch_run_one(&text, 1000000000000000000ull, 0, -1);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_LT(seconds, 0);
+    EXPECT_NE(out.find("# of digits is out of range"), std::string::npos) << out;
+    EXPECT_NE(out.find("Skipping 1,000,000,000,000,000,000 digits."), std::string::npos) << out;
+    EXPECT_EQ(out.find("Total Computation Time:"), std::string::npos) << out;
+    EXPECT_EQ(text.decimal_digits, 77u);
+    EXPECT_EQ(run_exit_code, 1);
+    run_exit_code = 0;
 }
 
 } // namespace
