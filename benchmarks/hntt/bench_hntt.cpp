@@ -49,6 +49,10 @@ static int elements(int argc, char** argv) {
         FntProductPlan mul, sqr;
         mulsize_element_plan_mul(&mul, fft_twiddles, n);
         mulsize_element_plan_sqr(&sqr, fft_twiddles, n);
+        if (mul.mode == 1 && mul.points == 0) {
+            printf("n=%llu: no element FFT holds it\n", (unsigned long long)n);
+            continue;
+        }
         if (mul.mode == 1) fft_twiddles_cover(fft_twiddles, mul.length_code);
         std::vector<uint32_t> x(n + 1, 0), y(n + 1, 0), x0(n + 1, 0);
         for (uint64_t j = 0; j < n; j++)

@@ -26,20 +26,20 @@ struct PointsSource {
 
 // Points cut from the words of an element on the fly: point i is bits
 // [i b, (i + 1) b). A point never spans more than two words (b <= 22), so one
-// 64-bit read serves it; the last one reads the element's top word, whose
-// bits lie above the last point.
-struct WordsSource {
+// 64-bit read serves it, and up to 16 bits one read serves a pair; the last
+// read reaches the element's top word, whose bits lie above the last point.
+template <uint32_t B> struct WordsSource {
     const uint32_t* w;
-    uint32_t b;
-    uint64_t mask;
-    uint32_t point(uint64_t i) const {
-        uint64_t pos = i * b, v;
+    static uint64_t read(const uint32_t* w, uint64_t pos) {
+        uint64_t v;
         memcpy(&v, w + (pos >> 5), 8);
-        return uint32_t((v >> (pos & 31)) & mask);
+        return v >> (pos & 31);
     }
     V2 pair(uint64_t i) const {
-        uint32_t two[2] = {point(i), point(i + 1)};
-        return v2_from_i32(two);
+        constexpr uint64_t M = (uint64_t(1) << B) - 1;
+        uint64_t pos = i * B, v0 = read(w, pos);
+        uint64_t v1 = B <= 16 ? v0 >> B : read(w, pos + B);
+        return v2_from_two(uint32_t(v0 & M), uint32_t(v1 & M));
     }
 };
 
@@ -48,8 +48,7 @@ struct Words16Source {
     const uint32_t* w;
     V2 pair(uint64_t i) const {
         uint32_t x = w[i / 2];
-        uint32_t two[2] = {x & 0xFFFF, x >> 16};
-        return v2_from_i32(two);
+        return v2_from_two(x & 0xFFFF, x >> 16);
     }
 };
 
@@ -111,8 +110,17 @@ void fft_forward_lower(const uint32_t* H, double* T, uint32_t code, FftTwiddleTa
 void fft_forward_words(const uint32_t* words, uint32_t b, double* T, uint32_t code,
                        FftTwiddleTables* tables) {
     fft_check_alignment(nullptr, T, nullptr);
-    if (b == 16)
+    switch (b) {
+#define TQ_CASE(B)                                                                                 \
+    case B:                                                                                        \
+        forward_kind<false>(WordsSource<B>{words}, T, code, tables);                               \
+        break;
+        TQ_FFT_ELEMENT_WIDTHS(TQ_CASE)
+#undef TQ_CASE
+    case 16:
         forward_kind<false>(Words16Source{words}, T, code, tables);
-    else
-        forward_kind<false>(WordsSource{words, b, (uint64_t(1) << b) - 1}, T, code, tables);
+        break;
+    default:
+        break;
+    }
 }

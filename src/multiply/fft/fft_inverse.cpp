@@ -112,24 +112,22 @@ inline int64_t push_words(uint32_t* p, uint32_t* end, int64_t carry) {
 // The carried points packed straight into the words of an element: quarter i
 // of the points is words [i n/4, (i + 1) n/4) (N/4 points of b bits are 8n
 // bits), each quarter with its own carry and bit packer.
-struct WordsSink {
+template <uint32_t B> struct WordsSink {
+    static constexpr int64_t mask = (int64_t(1) << B) - 1;
     uint32_t* w[4];
     uint32_t* end[4];
-    uint32_t b;
-    int64_t mask;
     int64_t c[4] = {0, 0, 0, 0};
     uint64_t acc[4] = {0, 0, 0, 0};
     uint32_t held[4] = {0, 0, 0, 0}; // bits in acc, below 32 between points
-    WordsSink(uint32_t* words, uint64_t n, uint32_t b_) : b(b_) {
+    WordsSink(uint32_t* words, uint64_t n) {
         for (int i = 0; i < 4; i++)
             w[i] = words + i * (n / 4), end[i] = w[i] + n / 4;
-        mask = (int64_t(1) << b) - 1;
     }
     void point(int i, int64_t r) {
         int64_t t = r + c[i];
-        c[i] = t >> b;
+        c[i] = t >> B;
         acc[i] |= uint64_t(t & mask) << held[i];
-        held[i] += b;
+        held[i] += B;
         if (held[i] >= 32) {
             *w[i]++ = uint32_t(acc[i]);
             acc[i] >>= 32;
@@ -246,13 +244,23 @@ int32_t inverse_words(uint32_t* words, uint64_t n, double* T, const double* A, u
                       uint32_t b, FftTwiddleTables* tables) {
     const double* W = inverse_engines(T, A, code, tables);
     const uint64_t N = fft_code_length(code);
-    int64_t top;
-    if (b == 16) {
+    int64_t top = 0;
+    switch (b) {
+#define TQ_CASE(B)                                                                                 \
+    case B: {                                                                                      \
+        WordsSink<B> sink(words, n);                                                               \
+        top = final_pass_any(sink, T, N, W);                                                       \
+        break;                                                                                     \
+    }
+        TQ_FFT_ELEMENT_WIDTHS(TQ_CASE)
+#undef TQ_CASE
+    case 16: {
         Words16Sink sink(words, n);
         top = final_pass_any(sink, T, N, W);
-    } else {
-        WordsSink sink(words, n, b);
-        top = final_pass_any(sink, T, N, W);
+        break;
+    }
+    default:
+        break;
     }
     int64_t c = push_words(words, words + n, -top);
     if (c == 0) return 0;
