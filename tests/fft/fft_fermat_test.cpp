@@ -67,12 +67,12 @@ Words element_product_words(const Words& x, const Words& y, uint32_t code, uint3
     Words ex(x), ey(y);
     ex.push_back(0);
     ey.push_back(0);
-    fft_forward_words(ex.data(), b, T.p, code, fft_twiddles);
+    fft_forward_words16(ex.data(), T.p, code, fft_twiddles);
     if (square) {
-        *res = fft_fermat_square_inverse_words(ex.data(), n, T.p, code, b, fft_twiddles);
+        *res = fft_fermat_square_inverse_words16(ex.data(), n, T.p, code, fft_twiddles);
     } else {
-        fft_forward_words(ey.data(), b, A.p, code, fft_twiddles);
-        *res = fft_fermat_multiply_inverse_words(ex.data(), n, T.p, A.p, code, b, fft_twiddles);
+        fft_forward_words16(ey.data(), A.p, code, fft_twiddles);
+        *res = fft_fermat_multiply_inverse_words16(ex.data(), n, T.p, A.p, code, fft_twiddles);
     }
     ex.pop_back();
     return ex;
@@ -87,7 +87,7 @@ void check(const Words& x, const Words& y, uint32_t code, uint32_t b, const char
     Words got = element_product(x, y, code, b, &res, sq);
     EXPECT_EQ(uint32_t(res), top) << what << " code " << code << " b " << b;
     EXPECT_EQ(got, want) << what << " code " << code << " b " << b;
-    if (n % 4 == 0) { // the word forms take Hybrid NTT elements only
+    if (b == 16 && n % 4 == 0) { // the word forms: Hybrid NTT elements of 16-bit points
         got = element_product_words(x, y, code, b, &res, sq);
         EXPECT_EQ(uint32_t(res), top) << "words " << what << " code " << code << " b " << b;
         EXPECT_EQ(got, want) << "words " << what << " code " << code << " b " << b;
@@ -146,12 +146,13 @@ TEST_F(FftFermat, EveryInnerRowSquaresAllOnes) {
         Words ones(n, 0xFFFFFFFFu);
         int32_t res;
         fft_round_probe_begin();
-        // The word forms, as the Hybrid NTT runs them (every row has n a
-        // multiple of 4: 448 bits and up, in steps of whole points).
-        Words got = n % 4 == 0 ? element_product_words(ones, ones, row.length_code,
-                                                       uint32_t(row.bits_per_point), &res, true)
-                               : element_product(ones, ones, row.length_code,
-                                                 uint32_t(row.bits_per_point), &res, true);
+        // Rows of 16-bit points through the word forms, as the Hybrid NTT
+        // runs them.
+        Words got = row.bits_per_point == 16 && n % 4 == 0
+                        ? element_product_words(ones, ones, row.length_code,
+                                                uint32_t(row.bits_per_point), &res, true)
+                        : element_product(ones, ones, row.length_code, uint32_t(row.bits_per_point),
+                                          &res, true);
         double e = fft_round_probe_end();
         worst = std::max(worst, e);
         EXPECT_LT(e, 0.25) << "row " << r << " code " << row.length_code;

@@ -81,6 +81,9 @@ TEST(HnttParams, ChoosersGiveTheTellingRows) {
         EXPECT_EQ(k, c.k) << c.size;
         EXPECT_EQ(m, c.m) << c.size;
     }
+    // The worked example of a product in RAM: two 40,000-word operands with
+    // three thread levels take (7, 1280) and run on 8 threads.
+    EXPECT_EQ(hntt_pointwise_thread_levels(7, 3), 3u);
     // Products above the product table take square rows.
     uint32_t k, m;
     ASSERT_EQ(hntt_params_multiply(3220701185ull, &k, &m), 0);

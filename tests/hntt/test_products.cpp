@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
 #include <random>
 #include <vector>
 
 #include "bignum/bignum.h"
 #include "multiply/fft/fft.h"
 #include "multiply/hntt/hntt.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -112,7 +115,14 @@ TEST(HnttProducts, SwitchPointsMatchFft) {
         uint64_t len;
         uint32_t t;
     };
-    const C cases[] = {{HNTT_THREADED_THRESHOLD, 2}, {MUL_HNTT_THRESHOLD, 0}, {40000, 3}};
+    // At and around the switch points of both routes, and the worked example.
+    const C cases[] = {{HNTT_THREADED_THRESHOLD - 1, 2},
+                       {HNTT_THREADED_THRESHOLD, 2},
+                       {HNTT_THREADED_THRESHOLD + 1, 1},
+                       {MUL_HNTT_THRESHOLD - 1, 0},
+                       {MUL_HNTT_THRESHOLD, 0},
+                       {MUL_HNTT_THRESHOLD + 1, 0},
+                       {40000, 3}};
     for (const C& c : cases) {
         for (int kind = 0; kind < 2; kind++) {
             Words a = operand(g, c.len, kind), b = operand(g, c.len, kind);
@@ -202,6 +212,41 @@ TEST(HnttProducts, FlippedBitFailsTheCheckAndIsRedone) {
     EXPECT_TRUE(std::equal(ref.begin(), ref.end(), mo.words));
     mantissa_release(&mo);
     heap_destroy(&heap);
+}
+
+} // namespace
+
+namespace {
+
+// Every thread start fails while set, which the runtime reports with a
+// warning and runs the routine inline: the warning shows that a stage tried
+// to start a thread.
+bool tried_a_thread(const std::function<void()>& product) {
+    platform_thread_fail_next(1u << 30);
+    testing::internal::CaptureStdout();
+    product();
+    std::string out = testing::internal::GetCapturedStdout();
+    platform_thread_fail_next(0);
+    return out.find("Unable to create thread") != std::string::npos;
+}
+
+// A product too small to repay a thread start runs on the calling thread
+// whatever thread levels it is given; a large one does split.
+TEST(HnttProducts, ThreadsOnlyWhereTheWorkRepaysThem) {
+    std::mt19937_64 g(25);
+    FftTwiddleTables* tw = twiddles();
+    Words a = operand(g, 200000, 0), b = operand(g, 200000, 0), out(400000), ref(400000);
+    // (7, 640): 128 elements of 640 words, W = 3, 40,832 words of product.
+    EXPECT_FALSE(tried_a_thread([&] {
+        ASSERT_EQ(hntt_multiply_core(nullptr, a.data(), 20000, b.data(), 20000, out.data(), tw, 7,
+                                     640, 3),
+                  0);
+    }));
+    EXPECT_TRUE(tried_a_thread([&] {
+        ASSERT_EQ(hntt_multiply(nullptr, a.data(), b.data(), 200000, out.data(), tw, 3), 0);
+    }));
+    ASSERT_EQ(fft_multiply(nullptr, a.data(), b.data(), 200000, ref.data(), tw), 0u);
+    EXPECT_EQ(out, ref);
 }
 
 } // namespace

@@ -23,8 +23,8 @@
 //   timed:  products and squares of the whole capacity, timed directly (the
 //           least CPU time of a few runs, one thread) up to DIRECT_WORDS;
 //           above, 2^k element products (each timed on its own) plus the
-//           transforms, whose cost per element word and level is taken from
-//           the largest directly timed pair of the same element size;
+//           transforms at their cost per element word and level, timed for
+//           each element size on a transform of RATE_WORDS words;
 //   model:  transform passes plus element products with fixed rates.
 // A candidate becomes a row when no candidate of larger capacity is faster
 // (a larger k wins within 3%: it gives the threads more elements). The rows
@@ -245,15 +245,33 @@ template <typename F> double least(int runs, F&& f) {
 }
 
 // Products and squares of the full capacity are timed directly up to this
-// size (the buffers of one then take about 100 MB).
+// size (the buffers of one then take about 100 MB); the transform rates of
+// larger ones come from transforms of RATE_WORDS words (64 MB).
 constexpr uint64_t DIRECT_WORDS = 4000000;
+constexpr uint64_t RATE_WORDS = 16000000;
+
+// One pool for every timed product, committed once: a run's products come
+// from a pool too, and fresh pages would be timed as well otherwise.
+Heap* pool() {
+    static Heap heap;
+    static bool made = false;
+    if (!made) {
+        heap_init(nullptr, &heap, 512ull << 20);
+        made = true;
+    }
+    return &heap;
+}
+
+uint32_t* pool_words(uint64_t count) {
+    return (uint32_t*)heap_alloc(pool(), 4 * count, 16);
+}
 
 struct Timer {
     explicit Timer(bool sq) : square(sq) {}
     bool square;
     std::mt19937_64 g{7};
-    std::map<uint64_t, double> element;                        // n -> one element product
-    std::map<uint64_t, std::pair<uint32_t, double>> transform; // n -> (k, transform seconds)
+    std::map<uint64_t, double> element; // n -> one element product
+    std::map<uint64_t, double> rates;   // n -> transform seconds per element word and level
 
     double element_time(uint64_t n) {
         auto it = element.find(n);
@@ -284,85 +302,97 @@ struct Timer {
         return element[n] = t;
     }
 
+    // A product of the whole capacity with the candidate's pair. A square
+    // through hntt_square_truncated would take the table's pair; it is timed
+    // by its parts instead: one forward transform, the element squares and
+    // the inverse with recombination.
     double direct(uint32_t k, uint32_t m, uint64_t cap) {
+        uint64_t n = ((uint64_t)m << k) >> 7, p = (((uint64_t)m << k) >> 8) - 1;
         uint64_t la = cap / 2, lb = cap - la;
-        std::vector<uint32_t> a(la), b(lb), out(cap);
-        for (auto& w : a)
-            w = (uint32_t)g();
-        for (auto& w : b)
-            w = (uint32_t)g();
-        int runs = cap < 200000 ? 5 : 3;
-        int reps = (int)(2e5 / (double)cap) + 1;
-        return least(runs,
-                     [&] {
-                         for (int q = 0; q < reps; q++) {
-                             int64_t r =
-                                 square ? hntt_square_truncated(nullptr, a.data(), la, out.data(),
-                                                                1, fft_twiddles, 0)
-                                        : hntt_multiply_core(nullptr, a.data(), la, b.data(), lb,
-                                                             out.data(), fft_twiddles, k, m, 0);
-                             if (r != 0) {
-                                 fprintf(stderr, "product (%u, %u) failed\n", k, m);
-                                 exit(1);
-                             }
-                         }
-                     }) /
-               reps;
-    }
-
-    // A square through hntt_square_truncated takes the table's pair; the
-    // candidate's own is forced by timing its parts: one forward transform,
-    // the element squares and the inverse with recombination.
-    double direct_square(uint32_t k, uint32_t m, uint64_t cap) {
-        uint64_t n = ((uint64_t)m << k) >> 7, p = (((uint64_t)m << k) >> 8) - 1, len = cap / 2;
+        uint32_t *a = pool_words(la), *b = pool_words(lb), *out = pool_words(cap);
+        for (uint64_t i = 0; i < la; i++)
+            a[i] = (uint32_t)g();
+        for (uint64_t i = 0; i < lb; i++)
+            b[i] = (uint32_t)g();
         FntProductPlan plan;
         mulsize_element_plan_sqr(&plan, fft_twiddles, n);
         plan.twiddles = fft_twiddles;
         if (plan.mode == 1) fft_twiddles_cover(fft_twiddles, plan.length_code);
-        std::vector<uint32_t> a(len), out(2 * len), X((n + 1) << k), F(2 * n + 2);
-        for (auto& w : a)
-            w = (uint32_t)g();
-        void* S = heap_alloc(nullptr, 4 * plan.scratch_words + 64, 16);
+        uint32_t *X = square ? pool_words((n + 1) << k) : nullptr,
+                 *F = square ? pool_words(2 * n + 2) : nullptr;
+        void* S = square ? heap_alloc(pool(), 4 * plan.scratch_words + 64, 16) : nullptr;
         int runs = cap < 200000 ? 5 : 3;
         int reps = (int)(2e5 / (double)cap) + 1;
-        double t = least(runs,
-                         [&] {
-                             for (int q = 0; q < reps; q++) {
-                                 hntt_forward(a.data(), len, p, X.data(), n, n + 1, k, F.data());
-                                 fnt_pointwise_square_mt(X.data(), n, n + 1, k, S, &plan, 0);
-                                 if (hntt_inverse_recombine(out.data(), 2 * len, 0, p, X.data(), n,
-                                                            n + 1, k, F.data(), 0) != 0) {
-                                     fprintf(stderr, "square (%u, %u) failed\n", k, m);
-                                     exit(1);
-                                 }
-                             }
-                         }) /
-                   reps;
-        heap_free(S);
+        double t =
+            least(runs,
+                  [&] {
+                      for (int q = 0; q < reps; q++) {
+                          uint32_t r;
+                          if (square) {
+                              hntt_forward(a, la, p, X, n, n + 1, k, F);
+                              fnt_pointwise_square_mt(X, n, n + 1, k, S, &plan, 0);
+                              r = hntt_inverse_recombine(out, 2 * la, 0, p, X, n, n + 1, k, F, 0);
+                          } else {
+                              r = (uint32_t)hntt_multiply_core(pool(), a, la, b, lb, out,
+                                                               fft_twiddles, k, m, 0);
+                          }
+                          if (r != 0) {
+                              fprintf(stderr, "product (%u, %u) failed\n", k, m);
+                              exit(1);
+                          }
+                      }
+                  }) /
+            reps;
+        if (S) heap_free(S);
+        if (F) heap_free(F);
+        if (X) heap_free(X);
+        heap_free(out);
+        heap_free(b);
+        heap_free(a);
         return t;
+    }
+
+    // Seconds per element word and level of the transforms of one product
+    // (two forward transforms and the inverse with recombination, or one
+    // forward for a square), timed on a transform of RATE_WORDS words or the
+    // largest the element's roots allow: the memory-bound rate of the large
+    // products. The inverse runs on the forward's own output, whose
+    // coefficients (the pieces) pass the check, so it does all its work.
+    double rate(uint64_t n) {
+        auto it = rates.find(n);
+        if (it != rates.end()) return it->second;
+        uint32_t kmax = 7; // 2^k divides 128 n
+        while (n % (1ull << (kmax - 6)) == 0)
+            kmax++;
+        uint32_t k = 3;
+        while (k < kmax && ((n + 1) << k) < RATE_WORDS)
+            k++;
+        uint64_t p = n / 2 - 1, len = p << k;
+        uint32_t *a = pool_words(len), *X = pool_words((n + 1) << k), *F = pool_words(2 * n + 2);
+        uint32_t* out = pool_words(len);
+        for (uint64_t i = 0; i < len; i++)
+            a[i] = (uint32_t)g();
+        double f = least(3, [&] { hntt_forward(a, len, p, X, n, n + 1, k, F); });
+        double r = least(3, [&] {
+            hntt_forward(a, len, p, X, n, n + 1, k, F);
+            if (hntt_inverse_recombine(out, len, 0, p, X, n, n + 1, k, F, 0) != 0) {
+                fprintf(stderr, "inverse of n %llu failed\n", (unsigned long long)n);
+                exit(1);
+            }
+        });
+        heap_free(out);
+        heap_free(F);
+        heap_free(X);
+        heap_free(a);
+        double t = square ? r : r + f; // r holds one forward already
+        return rates[n] = t / (k * std::ldexp((double)n, (int)k));
     }
 
     double cost(uint32_t k, uint32_t m) {
         uint64_t n = ((uint64_t)m << k) >> 7, cap = capacity(k, m);
+        if (cap <= DIRECT_WORDS) return direct(k, m, cap);
         double E = std::ldexp(1.0, (int)k);
-        double el = element_time(n);
-        if (cap <= DIRECT_WORDS) {
-            double t = square ? direct_square(k, m, cap) : direct(k, m, cap);
-            // The transform share per element word and level, for larger k.
-            auto& tr = transform[n];
-            if (k >= tr.first) tr = {k, std::max(0.0, t - E * el) / (k * E * n)};
-            return t;
-        }
-        auto it = transform.find(n);
-        double rate = it != transform.end() ? it->second.second : 0;
-        if (rate == 0) { // no direct timing of this element size: the nearest one's rate
-            uint64_t best = 0;
-            for (auto& [nn, tr] : transform)
-                if (best == 0 || std::llabs((long long)nn - (long long)n) <
-                                     std::llabs((long long)best - (long long)n))
-                    best = nn, rate = tr.second;
-        }
-        return E * el + rate * k * E * n;
+        return E * element_time(n) + rate(n) * k * E * n;
     }
 };
 
@@ -389,6 +419,8 @@ std::vector<Cand> candidates(const Build& B, const std::vector<InnerRow>& inner,
             // row from 24,000 words on, (6, 1536).
             if (square && first == 120 && cap > 120 && cap < 152) continue;
             if (square && !B.ia32 && B.kmax == 19 && cap >= 24000 && cap < 24512) continue;
+            // The worked example of a product: 80,000 words take (7, 1280).
+            if (!square && !B.ia32 && B.kmax == 19 && cap >= 80000 && cap < 81792) continue;
             if (n >= small) {
                 const InnerRow* r = inner_row(inner, n);
                 if (!r || r->b < 8) continue;
@@ -438,9 +470,12 @@ std::vector<Cand> table(const Build& B, std::vector<Cand> all, bool square) {
             if (r.k == f.first && r.m == f.second) return true;
         return r.cap == first || r.cap == last;
     };
-    // A row that a faster row of larger capacity covers anyway goes first;
-    // among forced rows the envelope is rebuilt around them.
+    // The table's row count: filled with the candidates that lose least
+    // against the row that would serve their sizes otherwise, or thinned by
+    // the rows whose sizes the next row serves at the least loss.
     size_t target = square ? B.sq_rows : B.mul_rows;
+    size_t envelope = rows.size();
+    double worst = 1;
     while (rows.size() < target) {
         const Cand* add = nullptr;
         double loss = 1e300;
@@ -455,6 +490,7 @@ std::vector<Cand> table(const Build& B, std::vector<Cand> all, bool square) {
             }
         }
         if (!add) break;
+        worst = std::max(worst, loss);
         Cand c = *add;
         rows.insert(std::lower_bound(rows.begin(), rows.end(), c.cap,
                                      [](const Cand& r, uint64_t cap) { return r.cap < cap; }),
@@ -472,8 +508,11 @@ std::vector<Cand> table(const Build& B, std::vector<Cand> all, bool square) {
             }
         }
         if (loss == 1e300) break;
+        worst = std::max(worst, loss);
         rows.erase(rows.begin() + drop);
     }
+    fprintf(stderr, "%s %s: %zu rows measured fastest, %zu in the table, worst loss %.3f\n", B.name,
+            square ? "sqr" : "mul", envelope, rows.size(), worst);
     return rows;
 }
 

@@ -116,19 +116,18 @@ void fft_multiply_inverse(uint32_t* H, double* T, const double* A, uint32_t code
                                                   uint32_t code, uint32_t b,
                                                   FftTwiddleTables* tables);
 
-// The element forms without a points buffer: the forward reads the points
-// straight from the n = N b / 32 words of the element (and its top word,
-// which lies above them), the inverse packs the carried points straight into
-// those words and returns 1 when the element is 2^(bN) (words all 0; the
-// caller sets the top word).
-void fft_forward_words(const uint32_t* words, uint32_t b, double* T, uint32_t code,
-                       FftTwiddleTables* tables);
-[[nodiscard]] int32_t fft_fermat_square_inverse_words(uint32_t* words, uint64_t n, double* T,
-                                                      uint32_t code, uint32_t b,
-                                                      FftTwiddleTables* tables);
-[[nodiscard]] int32_t fft_fermat_multiply_inverse_words(uint32_t* words, uint64_t n, double* T,
-                                                        const double* A, uint32_t code, uint32_t b,
-                                                        FftTwiddleTables* tables);
+// The element forms of 16-bit points, without a points buffer: the forward
+// reads the points straight from the n = N / 2 words of the element, the
+// inverse packs the carried points straight into them and returns 1 when
+// the element is 2^(16N) (words all 0; the caller sets the top word). Two
+// points to a word make this cheaper than cutting and packing; other widths
+// go through the points buffer. n is a multiple of 4.
+void fft_forward_words16(const uint32_t* words, double* T, uint32_t code, FftTwiddleTables* tables);
+[[nodiscard]] int32_t fft_fermat_square_inverse_words16(uint32_t* words, uint64_t n, double* T,
+                                                        uint32_t code, FftTwiddleTables* tables);
+[[nodiscard]] int32_t fft_fermat_multiply_inverse_words16(uint32_t* words, uint64_t n, double* T,
+                                                          const double* A, uint32_t code,
+                                                          FftTwiddleTables* tables);
 
 // Subtracts a carry (+1 or -1) that passed the top of an element at its
 // bottom; 1 when the element is 2^(bN) (all points left 0), else 0.

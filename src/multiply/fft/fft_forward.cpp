@@ -10,9 +10,7 @@
 //   T[N/4 + j] = a_j - a_(j+N/4)  -> G_(N/4) gives A_(2q+1)
 // Then each half: 2^K by the engine; 3*2^K and 5*2^K by one radix-3/5 level
 // above the engine. The lower form reads H[0, N/2) only (upper points zero);
-// the element form cuts its points from the element's words as it reads.
-#include <cstring>
-
+// the element form of 16-bit points reads them from the element's words.
 #include "multiply/fft/fft_internal.h"
 
 namespace {
@@ -24,26 +22,7 @@ struct PointsSource {
     V2 pair(uint64_t i) const { return v2_from_i32(H + i); }
 };
 
-// Points cut from the words of an element on the fly: point i is bits
-// [i b, (i + 1) b). A point never spans more than two words (b <= 22), so one
-// 64-bit read serves it, and up to 16 bits one read serves a pair; the last
-// read reaches the element's top word, whose bits lie above the last point.
-template <uint32_t B> struct WordsSource {
-    const uint32_t* w;
-    static uint64_t read(const uint32_t* w, uint64_t pos) {
-        uint64_t v;
-        memcpy(&v, w + (pos >> 5), 8);
-        return v >> (pos & 31);
-    }
-    V2 pair(uint64_t i) const {
-        constexpr uint64_t M = (uint64_t(1) << B) - 1;
-        uint64_t pos = i * B, v0 = read(w, pos);
-        uint64_t v1 = B <= 16 ? v0 >> B : read(w, pos + B);
-        return v2_from_two(uint32_t(v0 & M), uint32_t(v1 & M));
-    }
-};
-
-// 16-bit points: a word is two points.
+// The points of an element of 16-bit points: a word is two points.
 struct Words16Source {
     const uint32_t* w;
     V2 pair(uint64_t i) const {
@@ -107,20 +86,8 @@ void fft_forward_lower(const uint32_t* H, double* T, uint32_t code, FftTwiddleTa
     forward_kind<true>(PointsSource{H}, T, code, tables);
 }
 
-void fft_forward_words(const uint32_t* words, uint32_t b, double* T, uint32_t code,
-                       FftTwiddleTables* tables) {
+void fft_forward_words16(const uint32_t* words, double* T, uint32_t code,
+                         FftTwiddleTables* tables) {
     fft_check_alignment(nullptr, T, nullptr);
-    switch (b) {
-#define TQ_CASE(B)                                                                                 \
-    case B:                                                                                        \
-        forward_kind<false>(WordsSource<B>{words}, T, code, tables);                               \
-        break;
-        TQ_FFT_ELEMENT_WIDTHS(TQ_CASE)
-#undef TQ_CASE
-    case 16:
-        forward_kind<false>(Words16Source{words}, T, code, tables);
-        break;
-    default:
-        break;
-    }
+    forward_kind<false>(Words16Source{words}, T, code, tables);
 }

@@ -232,9 +232,5 @@ inline FftKind fft_kind_of(uint32_t code, FftTwiddleTables* t) {
     }
 }
 
-// The point widths of element FFTs other than 16 (which has forms of its own).
-#define TQ_FFT_ELEMENT_WIDTHS(X)                                                                   \
-    X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(15) X(17) X(18) X(19) X(20) X(21) X(22)
-
 // Ends the program naming the first buffer that is not 16-byte aligned.
 void fft_check_alignment(const void* H, const void* T, const void* A);

@@ -74,28 +74,29 @@ template <bool PROBE> inline void round_pair(V2 v, int64_t* out, V2& err) {
 
 // Where the final pass leaves the carried points of each quarter.
 struct PointsSink {
-    uint32_t* h[4];
+    uint32_t *h0, *h1, *h2, *h3;
     uint32_t b;
     int64_t mask;
-    int64_t c[4] = {0, 0, 0, 0};
-    PointsSink(uint32_t* H, uint64_t q, uint32_t b_) : h{H, H + q, H + 2 * q, H + 3 * q}, b(b_) {
-        mask = (int64_t(1) << b) - 1;
-    }
+    int64_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
+    PointsSink(uint32_t* H, uint64_t q, uint32_t b_)
+        : h0(H), h1(H + q), h2(H + 2 * q), h3(H + 3 * q), b(b_), mask((int64_t(1) << b_) - 1) {}
     // Points j, j + 1 of every quarter (r[2i], r[2i + 1] for quarter i).
     void put(uint64_t j, const int64_t* r) {
-        for (int i = 0; i < 4; i++) {
-            int64_t t = r[2 * i] + c[i];
-            h[i][j] = uint32_t(t & mask);
-            t = r[2 * i + 1] + (t >> b);
-            h[i][j + 1] = uint32_t(t & mask);
-            c[i] = t >> b;
-        }
+        int64_t t;
+        t = r[0] + c0, h0[j] = uint32_t(t & mask), c0 = t >> b;
+        t = r[1] + c0, h0[j + 1] = uint32_t(t & mask), c0 = t >> b;
+        t = r[2] + c1, h1[j] = uint32_t(t & mask), c1 = t >> b;
+        t = r[3] + c1, h1[j + 1] = uint32_t(t & mask), c1 = t >> b;
+        t = r[4] + c2, h2[j] = uint32_t(t & mask), c2 = t >> b;
+        t = r[5] + c2, h2[j + 1] = uint32_t(t & mask), c2 = t >> b;
+        t = r[6] + c3, h3[j] = uint32_t(t & mask), c3 = t >> b;
+        t = r[7] + c3, h3[j + 1] = uint32_t(t & mask), c3 = t >> b;
     }
     // Joins the quarters' chains; returns the carry out of the top.
     int64_t finish(uint64_t q) {
-        int64_t carry = push_carry(h[1], h[1] + q, c[0], b, mask) + c[1];
-        carry = push_carry(h[2], h[2] + q, carry, b, mask) + c[2];
-        return push_carry(h[3], h[3] + q, carry, b, mask) + c[3];
+        int64_t carry = push_carry(h1, h1 + q, c0, b, mask) + c1;
+        carry = push_carry(h2, h2 + q, carry, b, mask) + c2;
+        return push_carry(h3, h3 + q, carry, b, mask) + c3;
     }
 };
 
@@ -109,43 +110,9 @@ inline int64_t push_words(uint32_t* p, uint32_t* end, int64_t carry) {
     return carry;
 }
 
-// The carried points packed straight into the words of an element: quarter i
-// of the points is words [i n/4, (i + 1) n/4) (N/4 points of b bits are 8n
-// bits), each quarter with its own carry and bit packer.
-template <uint32_t B> struct WordsSink {
-    static constexpr int64_t mask = (int64_t(1) << B) - 1;
-    uint32_t* w[4];
-    uint32_t* end[4];
-    int64_t c[4] = {0, 0, 0, 0};
-    uint64_t acc[4] = {0, 0, 0, 0};
-    uint32_t held[4] = {0, 0, 0, 0}; // bits in acc, below 32 between points
-    WordsSink(uint32_t* words, uint64_t n) {
-        for (int i = 0; i < 4; i++)
-            w[i] = words + i * (n / 4), end[i] = w[i] + n / 4;
-    }
-    void point(int i, int64_t r) {
-        int64_t t = r + c[i];
-        c[i] = t >> B;
-        acc[i] |= uint64_t(t & mask) << held[i];
-        held[i] += B;
-        if (held[i] >= 32) {
-            *w[i]++ = uint32_t(acc[i]);
-            acc[i] >>= 32;
-            held[i] -= 32;
-        }
-    }
-    void put(uint64_t, const int64_t* r) {
-        for (int i = 0; i < 4; i++)
-            point(i, r[2 * i]), point(i, r[2 * i + 1]);
-    }
-    int64_t finish(uint64_t) {
-        int64_t carry = push_words(end[0], end[1], c[0]) + c[1];
-        carry = push_words(end[1], end[2], carry) + c[2];
-        return push_words(end[2], end[3], carry) + c[3];
-    }
-};
-
-// 16-bit points: points j, j + 1 of a quarter are one word.
+// The carried 16-bit points packed straight into the words of an element:
+// quarter i of the points is words [i n/4, (i + 1) n/4) (N/4 points of 16
+// bits are 8n bits), points j, j + 1 of a quarter one word.
 struct Words16Sink {
     uint32_t* w[4];
     int64_t c[4] = {0, 0, 0, 0};
@@ -240,28 +207,12 @@ int64_t inverse_kind(uint32_t* H, double* T, const double* A, uint32_t code, uin
 
 // Engines and the final pass packed into the n words of an element, then the
 // top carry C folded (C 2^(32n) = -C): 1 when the element is 2^(32n).
-int32_t inverse_words(uint32_t* words, uint64_t n, double* T, const double* A, uint32_t code,
-                      uint32_t b, FftTwiddleTables* tables) {
+int32_t inverse_words16(uint32_t* words, uint64_t n, double* T, const double* A, uint32_t code,
+                        FftTwiddleTables* tables) {
     const double* W = inverse_engines(T, A, code, tables);
     const uint64_t N = fft_code_length(code);
-    int64_t top = 0;
-    switch (b) {
-#define TQ_CASE(B)                                                                                 \
-    case B: {                                                                                      \
-        WordsSink<B> sink(words, n);                                                               \
-        top = final_pass_any(sink, T, N, W);                                                       \
-        break;                                                                                     \
-    }
-        TQ_FFT_ELEMENT_WIDTHS(TQ_CASE)
-#undef TQ_CASE
-    case 16: {
-        Words16Sink sink(words, n);
-        top = final_pass_any(sink, T, N, W);
-        break;
-    }
-    default:
-        break;
-    }
+    Words16Sink sink(words, n);
+    int64_t top = final_pass_any(sink, T, N, W);
     int64_t c = push_words(words, words + n, -top);
     if (c == 0) return 0;
     // Once more round: c 2^(32n) = -c. Running out again leaves 2^(32n), all
@@ -314,18 +265,18 @@ int32_t fft_fermat_square_inverse(uint32_t* H, double* T, uint32_t code, uint32_
     return fermat_finish(H, fft_code_length(code), b, top);
 }
 
-int32_t fft_fermat_square_inverse_words(uint32_t* words, uint64_t n, double* T, uint32_t code,
-                                        uint32_t b, FftTwiddleTables* tables) {
+int32_t fft_fermat_square_inverse_words16(uint32_t* words, uint64_t n, double* T, uint32_t code,
+                                          FftTwiddleTables* tables) {
     fft_check_alignment(nullptr, T, nullptr);
     if ((code & 3) == 3) return 0;
-    return inverse_words(words, n, T, nullptr, code, b, fft_tables_for(tables, code));
+    return inverse_words16(words, n, T, nullptr, code, fft_tables_for(tables, code));
 }
 
-int32_t fft_fermat_multiply_inverse_words(uint32_t* words, uint64_t n, double* T, const double* A,
-                                          uint32_t code, uint32_t b, FftTwiddleTables* tables) {
+int32_t fft_fermat_multiply_inverse_words16(uint32_t* words, uint64_t n, double* T, const double* A,
+                                            uint32_t code, FftTwiddleTables* tables) {
     fft_check_alignment(nullptr, T, A);
     if ((code & 3) == 3) return 0;
-    return inverse_words(words, n, T, A, code, b, fft_tables_for(tables, code));
+    return inverse_words16(words, n, T, A, code, fft_tables_for(tables, code));
 }
 
 int32_t fft_fermat_multiply_inverse(uint32_t* H, double* T, const double* A, uint32_t code,

@@ -1,7 +1,7 @@
 // Pointwise element products modulo 2^(32n) + 1: by the floating-point FFT
 // (a negacyclic transform of L points of b bits, L b = 32n, gives the product
-// already reduced; its first pass cuts the points from the element's words
-// and its final pass packs them back, so no points buffer is filled) or, for
+// already reduced; with 16-bit points its first pass reads the element's
+// words and its final pass packs them back, no points buffer filled) or, for
 // short elements, by the full 2n-word product and the reduction lo - hi
 // (2^(32n) = -1).
 #include <cstring>
@@ -27,11 +27,23 @@ static FftTwiddleTables* tables_of(const FntProductPlan* plan) {
 }
 
 void fnt_element_square(uint32_t* x, uint64_t n, void* scratch, const FntProductPlan* plan) {
-    if (plan->mode == 1) {
+    if (plan->mode == 1 && plan->bits_per_point == 16) {
         double* T = (double*)scratch;
-        fft_forward_words(x, plan->bits_per_point, T, plan->length_code, tables_of(plan));
-        x[n] = (uint32_t)fft_fermat_square_inverse_words(x, n, T, plan->length_code,
-                                                         plan->bits_per_point, tables_of(plan));
+        fft_forward_words16(x, T, plan->length_code, tables_of(plan));
+        x[n] = (uint32_t)fft_fermat_square_inverse_words16(x, n, T, plan->length_code,
+                                                           tables_of(plan));
+        return;
+    }
+    if (plan->mode == 1) {
+        uint64_t L = plan->points;
+        double* T = (double*)scratch;
+        uint32_t* H = (uint32_t*)(T + L);
+        fft_words_to_points(H, L, x, n, plan->bits_per_point);
+        fft_forward(H, T, plan->length_code, tables_of(plan));
+        int32_t r = fft_fermat_square_inverse(H, T, plan->length_code, plan->bits_per_point,
+                                              tables_of(plan));
+        fft_points_to_words(H, L, x, n, plan->bits_per_point);
+        x[n] = r ? 1 : 0;
         return;
     }
     uint32_t* z = (uint32_t*)scratch;
@@ -45,13 +57,28 @@ void fnt_element_square(uint32_t* x, uint64_t n, void* scratch, const FntProduct
 
 void fnt_element_multiply(uint32_t* x, const uint32_t* y, uint64_t n, void* scratch,
                           const FntProductPlan* plan) {
-    if (plan->mode == 1) {
+    if (plan->mode == 1 && plan->bits_per_point == 16) {
         double* Tx = (double*)scratch;
         double* Ty = Tx + plan->points;
-        fft_forward_words(x, plan->bits_per_point, Tx, plan->length_code, tables_of(plan));
-        fft_forward_words(y, plan->bits_per_point, Ty, plan->length_code, tables_of(plan));
-        x[n] = (uint32_t)fft_fermat_multiply_inverse_words(x, n, Tx, Ty, plan->length_code,
-                                                           plan->bits_per_point, tables_of(plan));
+        fft_forward_words16(x, Tx, plan->length_code, tables_of(plan));
+        fft_forward_words16(y, Ty, plan->length_code, tables_of(plan));
+        x[n] = (uint32_t)fft_fermat_multiply_inverse_words16(x, n, Tx, Ty, plan->length_code,
+                                                             tables_of(plan));
+        return;
+    }
+    if (plan->mode == 1) {
+        uint64_t L = plan->points;
+        double* Tx = (double*)scratch;
+        double* Ty = Tx + L;
+        uint32_t* H = (uint32_t*)(Ty + L);
+        fft_words_to_points(H, L, x, n, plan->bits_per_point);
+        fft_forward(H, Tx, plan->length_code, tables_of(plan));
+        fft_words_to_points(H, L, y, n, plan->bits_per_point);
+        fft_forward(H, Ty, plan->length_code, tables_of(plan));
+        int32_t r = fft_fermat_multiply_inverse(H, Tx, Ty, plan->length_code, plan->bits_per_point,
+                                                tables_of(plan));
+        fft_points_to_words(H, L, x, n, plan->bits_per_point);
+        x[n] = r ? 1 : 0;
         return;
     }
     uint32_t* z = (uint32_t*)scratch;

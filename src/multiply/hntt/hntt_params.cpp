@@ -6,7 +6,9 @@
 #include "multiply/hntt/hntt.h"
 #include "multiply/hntt/hntt_tuning.h"
 
-static uint64_t capacity(uint32_t k, uint64_t m) { return (((m << k) >> 8) - 1) << k; }
+static uint64_t capacity(uint32_t k, uint64_t m) {
+    return (((m << k) >> 8) - 1) << k;
+}
 
 // The row of the element FFT table for an element of n words, or null.
 static const FntInnerFftRow* inner_row(uint64_t n) {
@@ -14,8 +16,10 @@ static const FntInnerFftRow* inner_row(uint64_t n) {
     uint32_t lo = 0, hi = FNT_INNER_FFT_ROWS;
     while (lo < hi) {
         uint32_t mid = (lo + hi) / 2;
-        if (FNT_INNER_FFT_TABLE[mid].element_bits < bits) lo = mid + 1;
-        else hi = mid;
+        if (FNT_INNER_FFT_TABLE[mid].element_bits < bits)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
     if (lo < FNT_INNER_FFT_ROWS && FNT_INNER_FFT_TABLE[lo].element_bits == bits)
         return &FNT_INNER_FFT_TABLE[lo];
@@ -25,9 +29,12 @@ static const FntInnerFftRow* inner_row(uint64_t n) {
 static uint64_t code_points(uint32_t code) {
     uint32_t s = code >> 2;
     switch (code & 3) {
-        case 0: return 1ull << s;
-        case 2: return 3ull << (s - 1);
-        case 1: return 5ull << (s - 2);
+    case 0:
+        return 1ull << s;
+    case 2:
+        return 3ull << (s - 1);
+    case 1:
+        return 5ull << (s - 2);
     }
     return 0;
 }
@@ -37,8 +44,10 @@ static int table_lookup(const HnttParamTable* t, uint64_t size, uint32_t* k, uin
     uint32_t lo = 0, hi = t->rows;
     while (lo < hi) {
         uint32_t mid = (lo + hi) / 2;
-        if (t->keys[mid] < size) lo = mid + 1;
-        else hi = mid;
+        if (t->keys[mid] < size)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
     if (lo == t->rows) return 1;
     *k = t->pairs[lo].k;
@@ -92,7 +101,7 @@ int hntt_params_compute(uint64_t size, uint32_t* k_out, uint32_t* m_out) {
                 best_k = k;
                 best_m = m;
             }
-            break;  // larger m at this k are not tried
+            break; // larger m at this k are not tried
         }
     }
     if (!found) return 1;

@@ -56,4 +56,4 @@ constexpr uint64_t FNT_SMALL_SEARCH_WORDS = FNT_SMALL_SQUARE_WORDS;
 // the floating-point FFT, and the length from which threads bring them here.
 constexpr uint64_t HNTT_SQUARE_THRESHOLD = SQR_HNTT_THRESHOLD;
 constexpr uint64_t HNTT_MULTIPLY_THRESHOLD = MUL_HNTT_THRESHOLD;
-constexpr uint64_t HNTT_THREADED_FROM = 12000;
+constexpr uint64_t HNTT_THREADED_FROM = HNTT_THREADED_THRESHOLD;
