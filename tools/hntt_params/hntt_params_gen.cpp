@@ -77,19 +77,6 @@ const uint32_t FFT32[][2] = {
     {102, 12}, {104, 12}, {105, 11}, {106, 11}, {108, 11}, {109, 11}, {110, 11}, {112, 10},
     {113, 10}, {114, 10}};
 
-uint64_t code_points(uint32_t c) {
-    uint32_t s = c >> 2;
-    switch (c & 3) {
-    case 0:
-        return 1ull << s;
-    case 2:
-        return 3ull << (s - 1);
-    case 1:
-        return 5ull << (s - 2);
-    }
-    return 0;
-}
-
 struct InnerRow {
     uint64_t bits;
     uint32_t code;
@@ -100,12 +87,12 @@ std::vector<InnerRow> inner_table(bool ia32) {
     std::map<uint64_t, uint32_t> code_of; // points -> code
     std::map<uint64_t, uint32_t> bits_of; // points -> bits
     for (auto& r : FFT64) {
-        code_of[code_points(r[0])] = r[0];
-        bits_of[code_points(r[0])] = r[1];
+        code_of[fft_code_length(r[0])] = r[0];
+        bits_of[fft_code_length(r[0])] = r[1];
     }
     std::map<uint64_t, bool> ia32_length;
     for (auto& r : FFT32)
-        ia32_length[code_points(r[0])] = true;
+        ia32_length[fft_code_length(r[0])] = true;
     std::map<uint64_t, InnerRow> rows;
     for (auto& [L, code] : code_of) {
         auto twice = bits_of.find(2 * L);
@@ -219,7 +206,7 @@ double model(uint32_t k, uint64_t n, const std::vector<InnerRow>& inner, uint64_
     if (n < small) {
         t += E * 1.0e-9 * std::pow((double)n, 1.6);
     } else {
-        double L = (double)code_points(inner_row(inner, n)->code);
+        double L = (double)fft_code_length(inner_row(inner, n)->code);
         double ffts = square ? 2 : 3;
         t += E * ffts * 0.9e-9 * L * std::log2(L) / 2 + E * 1.5e-9 * L;
     }

@@ -3,6 +3,7 @@
 //
 // (k, m) gives pieces of p = m 2^k / 256 - 1 words, elements of
 // n = m 2^k / 128 = 2p + 2 words and capacity C(k, m) = 2^k p words.
+#include "multiply/fft/fft.h"
 #include "multiply/hntt/hntt.h"
 #include "multiply/hntt/hntt_tuning.h"
 
@@ -24,19 +25,6 @@ static const FntInnerFftRow* inner_row(uint64_t n) {
     if (lo < FNT_INNER_FFT_ROWS && FNT_INNER_FFT_TABLE[lo].element_bits == bits)
         return &FNT_INNER_FFT_TABLE[lo];
     return nullptr;
-}
-
-static uint64_t code_points(uint32_t code) {
-    uint32_t s = code >> 2;
-    switch (code & 3) {
-    case 0:
-        return 1ull << s;
-    case 2:
-        return 3ull << (s - 1);
-    case 1:
-        return 5ull << (s - 2);
-    }
-    return 0;
 }
 
 // 0 with the row's pair, 1 past the last row.
@@ -150,7 +138,7 @@ static void element_plan(FntProductPlan* plan, const FftTwiddleTables* twiddles,
     const FntInnerFftRow* row = inner_row(n);
     plan->mode = 1;
     plan->length_code = row ? row->length_code : 0;
-    plan->points = row ? code_points(row->length_code) : 0;
+    plan->points = row ? fft_code_length(row->length_code) : 0;
     plan->bits_per_point = row ? (uint32_t)row->bits_per_point : 0;
     plan->twiddles = twiddles;
     plan->scratch_words = (square ? 3 : 5) * plan->points;
