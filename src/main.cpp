@@ -3,8 +3,12 @@
 #include "frontend/frontend.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
+#include "settings/settings.h"
 
 int main() {
+    // Ctrl-C, a closed terminal or kill leave the terminal as it was found
+    // and take the unfinished files with them.
+    platform_exit_handlers_install();
 #if !defined(TQ_TARGET_IA32)
     // Denormals would slow the FFT's round-off tails a hundredfold.
     platform_set_ftz_daz();
@@ -12,5 +16,5 @@ int main() {
     menu_main();
     console_print(L"\n\n");
     console_wait_key();
-    return 0;
+    return run_exit_code;
 }

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "frontend/frontend.h"
+#include "settings/settings.h"
 #include "multiply/fft/fft.h"
 #include "output/output.h"
 

@@ -20,7 +20,7 @@
 #include "bignum/bignum.h"
 #include "constants/pi/pi.h"
 #include "constants/pi/pi_internal.h"
-#include "frontend/frontend.h"
+#include "settings/settings.h"
 #include "multiply/fft/fft.h"
 
 namespace {
@@ -102,11 +102,11 @@ int steps(uint64_t digits, uint32_t k) {
     int32_t levels = k ? (int32_t)k + 1 : 0;
     SeriesPlan plan;
     pi_chudnovsky_plan(&plan, 0, pw, levels, 1);
-    const PiSeries* s = &PI_CHUDNOVSKY;
+    const SeriesDescriptor* s = &PI_CHUDNOVSKY.series;
     BigFloat T, Q;
     double t0 = now(), all = t0;
     SeriesPlanStep* st = &plan.steps[--plan.count];
-    pi_split_float(s, &heap, st->first, st->last, &T, &Q, nullptr, pw, st, 0, levels, 0);
+    series_split_float(s, &heap, st->first, st->last, &T, &Q, nullptr, pw, st, 0, levels, 0);
     std::printf("tail [%llu, %llu): %.3f s\n", (unsigned long long)st->first,
                 (unsigned long long)st->last, now() - t0);
     while (plan.count) {
@@ -115,14 +115,14 @@ int steps(uint64_t digits, uint32_t k) {
         BigFloat Ts, Qs, Ps;
         if (st->float_level == 0) {
             BigInt Ti, Qi, Pi;
-            pi_split_exact(s, &heap, st->first, st->last, &Ti, &Qi, &Pi, st, 0, (uint32_t)levels, 0);
+            series_split_exact(s, &heap, st->first, st->last, &Ti, &Qi, &Pi, st, 0, (uint32_t)levels, 0);
             std::printf("step [%llu, %llu) exact: split %.3f s\n", (unsigned long long)st->first,
                         (unsigned long long)st->last, now() - t0);
             heap_free(Ti.block);
             heap_free(Qi.block);
             heap_free(Pi.block);
         } else {
-            pi_split_float(s, &heap, st->first, st->last, &Ts, &Qs, &Ps, pw, st, 0, levels, 0);
+            series_split_float(s, &heap, st->first, st->last, &Ts, &Qs, &Ps, pw, st, 0, levels, 0);
             std::printf("step [%llu, %llu) float: split %.3f s\n", (unsigned long long)st->first,
                         (unsigned long long)st->last, now() - t0);
             bigfloat_release(&Ts);

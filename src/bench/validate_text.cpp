@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "bench/bench.h"
-#include "frontend/frontend.h"
+#include "settings/settings.h"
 #include "runtime/runtime.h"
 
 namespace {

@@ -35,10 +35,14 @@ void menu_custom_compute() {
     settings_init(nullptr, &s);
     menu_custom_settings_loop(&s);
     run_computation(&s);
-    ValidationText text;
-    validate_build_text(&text, &s);
-    validate_write_file(&text);
-    validate_text_free(&text);
+    // A failed verification is no result to validate: it leaves its two digit
+    // files for inspection and the program ends with exit code 1.
+    if (!s.verification_failed) {
+        ValidationText text;
+        validate_build_text(&text, &s);
+        validate_write_file(&text);
+        validate_text_free(&text);
+    }
     console_print(L"\n\n\n");
     settings_destroy(&s);
 }
@@ -152,7 +156,10 @@ void menu_print_settings(const ComputeSettings* s) {
     console_set_attribute(7);
     console_print(L"\n");
     console_print(L"  6     Write Digits To:   ");
-    print_colored(11, s->output_path ? s->output_path : L"Default Path");
+    // A path of many-byte characters may be longer than one console write.
+    console_set_attribute(11);
+    console_print_path(s->output_path ? s->output_path : L"Default Path");
+    console_set_attribute(7);
     console_print(L"\n");
     console_print(L"  7     Compress Output:   ");
     console_set_attribute(11);

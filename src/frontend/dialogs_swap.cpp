@@ -1,8 +1,5 @@
 // The mode and swap-disk dialogs, and the three Advanced Swap memory dialogs
 // (memory cap, Min I/O Size, I/O buffer per disk).
-#include <cstring>
-#include <cwchar>
-
 #include "frontend/frontend.h"
 #include "frontend/frontend_internal.h"
 #include "runtime/runtime.h"
@@ -23,7 +20,8 @@ void menu_select_mode(ComputeSettings* s) {
     console_print(L"\n\n");
     uint64_t n = settings_precision_of(s->decimal_digits);
     uint32_t k = s->thread_exponent;
-    uint64_t fixed = saturating_add(s->twiddle_bytes, s->overhead_bytes);
+    uint64_t fixed = saturating_add(saturating_add(s->twiddle_bytes, s->overhead_bytes),
+                                    settings_process_bytes(k));
     uint32_t rows = 1;
     if (s->decimal_digits >= BASIC_SWAP_MIN_DIGITS) rows = 2;
     if (s->decimal_digits >= ADVANCED_SWAP_MIN_DIGITS) rows = 3;
@@ -65,20 +63,6 @@ void menu_select_mode(ComputeSettings* s) {
     (void)settings_set_mode(s, mode); // every offered row fits the size
 }
 
-void swap_disks_append(Heap* heap, SwapDiskList* list, const wchar_t* path) {
-    uint32_t count = list->count + 1;
-    wchar_t** paths = (wchar_t**)heap_alloc(heap, (uint64_t)count * sizeof(wchar_t*), 8);
-    for (uint32_t i = 0; i + 1 < count; i++)
-        paths[i] = list->paths[i];
-    heap_free(list->paths);
-    size_t n = std::wcslen(path);
-    wchar_t* copy = (wchar_t*)heap_alloc(heap, (n + 1) * sizeof(wchar_t), 8);
-    std::memcpy(copy, path, (n + 1) * sizeof(wchar_t));
-    paths[count - 1] = copy;
-    list->paths = paths;
-    list->count = count;
-}
-
 void menu_enter_swap_disks(ComputeSettings* s) {
     swap_disks_release(s->swap_disks);
     s->swap_disks = nullptr;
@@ -104,13 +88,7 @@ void menu_enter_swap_disks(ComputeSettings* s) {
         console_print(L"Path ");
         run_print_u32(i);
         console_print(L": ");
-        read_console_path(path);
-        if (settings_test_path(nullptr, path) != 0) {
-            console_print(L"Error: ");
-            print_colored(14, L"Unable to write to path.");
-            console_print(L"\n");
-            continue;
-        }
+        if (!read_writable_path(path)) continue;
         if (!s->swap_disks) {
             s->swap_disks = (SwapDiskList*)heap_alloc(nullptr, sizeof(SwapDiskList), 8);
             s->swap_disks->count = 0;
@@ -128,7 +106,7 @@ void menu_advswap_memory_cap(ComputeSettings* s) {
     uint64_t base = saturating_add(
         saturating_add(saturating_disks_times(s->swap_disk_count, s->io_buffer_per_disk),
                        s->twiddle_bytes),
-        s->overhead_bytes);
+        saturating_add(s->overhead_bytes, settings_process_bytes(s->thread_exponent)));
     uint64_t five =
         advswap_min_buffer_bytes(s->precision_words, s->thread_exponent, disks, s->min_io_size);
     uint64_t three =

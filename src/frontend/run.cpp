@@ -2,37 +2,12 @@
 // settings, takes the run's whole memory in one region, builds the FFT
 // tables, runs the constant's dispatcher and prints the timing summary.
 #include "bignum/bignum.h"
-#include "constants/pi/pi.h"
-#include "constants/sqrt/sqrt.h"
+#include "constants/constants.h"
 #include "frontend/frontend.h"
 #include "frontend/frontend_internal.h"
-#include "frontend/frontend_params.h"
 #include "multiply/fft/fft.h"
 #include "runtime/runtime.h"
 
-uint32_t run_thread_exponent = 0;
-SwapDiskList* run_swap_disks = nullptr;
-uint64_t run_min_io_size = MIN_IO_SIZE_DEFAULT;
-void* run_io_buffer = nullptr;
-uint64_t run_io_buffer_bytes = 0;
-
-typedef void (*ConstantDispatcher)(ComputeSettings* s);
-
-// Indexed by constant id. A null entry is a constant whose computation is not
-// in this build; ids 6 and 7 name no constant.
-static const ConstantDispatcher DISPATCH_TABLE[CONSTANT_ID_COUNT] = {
-    sqrtn_dispatch,  // 0 Sqrt(n)
-    golden_dispatch, // 1 Golden Ratio
-    nullptr,         // 2 e
-    pi_dispatch,     // 3 Pi
-    nullptr,         // 4 Log(2)
-    nullptr,         // 5 Log(10)
-    nullptr,         // 6
-    nullptr,         // 7
-    nullptr,         // 8 Zeta(3)
-    nullptr,         // 9 Catalan's constant
-    nullptr,         // 10 Euler-Mascheroni constant
-};
 
 [[noreturn]] static void not_available(const wchar_t* item, const wchar_t* tail) {
     WideTextBuffer text;
@@ -46,7 +21,7 @@ static const ConstantDispatcher DISPATCH_TABLE[CONSTANT_ID_COUNT] = {
 // Computations this build cannot run end here, before any memory is taken.
 static void require_available(const ComputeSettings* s) {
     bool known = s->constant_id < CONSTANT_ID_COUNT && s->name_wide;
-    if (!known || !DISPATCH_TABLE[s->constant_id])
+    if (!known || !CONSTANT_DISPATCHERS[s->constant_id])
         not_available(known ? s->name_wide : L"This constant",
                       L" is not yet available in this version.");
     if (s->mode == MODE_BASIC_SWAP || s->mode == MODE_ADVANCED_SWAP)
@@ -115,13 +90,6 @@ static void print_last_digits_block(const ComputeSettings* s) {
 
 // Linux needs no privilege to reserve a file's size; the step succeeds.
 void run_enable_volume_privilege() {}
-
-uint64_t run_last_digits_key(const ComputeSettings* s) {
-    uint64_t key = 0;
-    for (const char* c = s->last_digits; *c && c < s->last_digits + sizeof s->last_digits; c++)
-        key = key * 16 + (uint64_t)(uint8_t)(*c - '0');
-    return key;
-}
 
 static void print_time_text(const char* text) {
     console_set_attribute(14);
@@ -210,7 +178,7 @@ double run_computation(ComputeSettings* s) {
     console_print(L"\n\n");
     clock_check_start(s);
 
-    DISPATCH_TABLE[s->constant_id](s);
+    CONSTANT_DISPATCHERS[s->constant_id](s);
 
     s->corrected_errors = mul_error_count.load();
     clock_check_end(s);

@@ -2,7 +2,7 @@
 // result reaches disk. They complete the file names, choose plain text or
 // compressed files, run the decimal conversion, keep the writing time out of
 // the computation time and leave the last decimal digits in the settings.
-#include "frontend/frontend.h"
+#include "settings/settings.h"
 #include "output/output_internal.h"
 
 namespace {

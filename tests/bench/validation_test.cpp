@@ -11,7 +11,7 @@
 #include <string>
 
 #include "bench/bench.h"
-#include "frontend/frontend.h"
+#include "settings/settings.h"
 #include "runtime/runtime.h"
 
 namespace {

@@ -1,12 +1,14 @@
 // The real program through its console: Custom Compute of Sqrt(n) and the
 // Golden Ratio, plain and compressed output, then Compare Digits on the files.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,7 +39,16 @@ struct ProgramRun {
 // Runs the program in a fresh folder with the scripted input.
 ProgramRun run_program(const std::string& name, const std::string& input) {
     ProgramRun r;
-    r.dir = ::testing::TempDir() + "tq_e2e_output_" + TQ_VARIANT + "_" + name + "/";
+    r.dir = ::testing::TempDir() + "tq_e2e_output_" + TQ_VARIANT + "_" + std::to_string(getpid()) +
+            "_" + name + "/";
+    // Every folder made goes when the test process ends.
+    static struct Made {
+        std::vector<std::string> paths;
+        ~Made() {
+            for (const auto& p : paths) std::filesystem::remove_all(p);
+        }
+    } made;
+    made.paths.push_back(r.dir);
     std::filesystem::remove_all(r.dir);
     std::filesystem::create_directories(r.dir);
     std::ofstream(r.dir + "in.txt") << input;

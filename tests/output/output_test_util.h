@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,12 +18,24 @@
 // may run at once).
 inline std::string test_dir() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string d = ::testing::TempDir() + "tq_out_" + TQ_VARIANT + "_" + info->test_suite_name() +
-                    "_" + info->name() + "/";
-    static std::string made;
-    if (made != d) {
+    // The process id keeps runs of the same test from other checkouts (or
+    // concurrent ctest runs) out of each other's files.
+    std::string d = ::testing::TempDir() + "tq_out_" + TQ_VARIANT + "_" +
+                    std::to_string(getpid()) + "_" + info->test_suite_name() + "_" + info->name() +
+                    "/";
+    // One folder at a time: the previous test's goes when the next starts,
+    // the last one when the process ends (death-test children _Exit first).
+    struct Made {
+        std::string path;
+        ~Made() {
+            if (!path.empty()) std::filesystem::remove_all(path);
+        }
+    };
+    static Made made;
+    if (made.path != d) {
+        if (!made.path.empty()) std::filesystem::remove_all(made.path);
         std::filesystem::remove_all(d);
-        made = d;
+        made.path = d;
     }
     std::filesystem::create_directories(d);
     return d;

@@ -1,10 +1,13 @@
 #include "pi_test_util.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
-#include "frontend/frontend.h"
+#include "settings/settings.h"
 #include "multiply/fft/fft.h"
 
 Heap* pi_test_heap() {
@@ -172,4 +175,35 @@ int64_t first_difference(const std::string& a, const std::string& b) {
     for (size_t i = 0; i < n; i++)
         if (a[i] != b[i]) return (int64_t)i;
     return a.size() == b.size() ? -1 : (int64_t)n;
+}
+
+Words words_u64(uint64_t v) {
+    Words w = {(uint32_t)v, (uint32_t)(v >> 32)};
+    words_trim(w);
+    return w;
+}
+
+void expect_plan_invariants(SeriesPlanFn plan_fn, uint64_t p, int32_t L) {
+    SeriesPlan a, b;
+    uint64_t N = plan_fn(&a, 0, p, L, 1);
+    ASSERT_EQ(plan_fn(&b, ~0ull, p, L, 1), N) << "p=" << p << " L=" << L;
+    ASSERT_GE(a.count, 1u);
+    ASSERT_EQ(a.count, b.count);
+    EXPECT_EQ(a.steps[0].first, 0u);
+    EXPECT_EQ(a.steps[0].precision, p);
+    EXPECT_EQ(a.steps[a.count - 1].last, N);
+    for (uint64_t i = 0; i < a.count; i++) {
+        const SeriesPlanStep& s = a.steps[i];
+        EXPECT_LT(s.first, s.last);
+        EXPECT_EQ(std::memcmp(&s, &b.steps[i], sizeof s), 0);
+        EXPECT_EQ(s.ram_depth + s.hntt_depth + s.swap_merge + s.hntt_overflow, 0u);
+        if (i == 0) continue;
+        const SeriesPlanStep& r = a.steps[i - 1];
+        EXPECT_EQ(s.first, r.last);
+        EXPECT_LE(s.precision, r.precision);
+        EXPECT_LE(s.split_depth, r.split_depth);
+        EXPECT_GE(s.float_level, r.float_level);
+    }
+    series_plan_release(&a);
+    series_plan_release(&b);
 }

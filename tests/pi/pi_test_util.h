@@ -37,3 +37,23 @@ int64_t first_difference(const std::string& a, const std::string& b);
 
 // Frees all three (null/empty ignored).
 void bigint_free(BigInt* x);
+
+// The little-endian words of a 64-bit value.
+Words words_u64(uint64_t v);
+
+// T, Q, P of an exact range, each in its own block.
+struct ExactRange {
+    BigInt T, Q, P;
+    void free_all() {
+        bigint_free(&T);
+        bigint_free(&Q);
+        bigint_free(&P);
+    }
+};
+
+// A series plan builder (plan, free bytes, precision, thread levels, mode).
+typedef uint64_t (*SeriesPlanFn)(SeriesPlan*, uint64_t, uint64_t, int32_t, int32_t);
+// The Ram Only plan of p words and L levels, built with no free memory and
+// with all of it: the same steps, contiguous and non-empty from 0 to N,
+// precision and split depth never growing, float levels never falling.
+void expect_plan_invariants(SeriesPlanFn plan_fn, uint64_t p, int32_t L);

@@ -2,8 +2,6 @@
 // precisions, and the growth of the step list.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "pi_test_util.h"
 
 namespace {
@@ -77,32 +75,9 @@ TEST(SeriesPlan, TermCounts) {
 // level non-decreasing; Ram Only ignores the free memory argument.
 TEST(SeriesPlan, InvariantsOverPrecisions) {
     for (int formula = 0; formula < 2; formula++) {
-        for (uint64_t p : {5ull, 7ull, 64ull, 999ull, 4097ull, 65537ull, 300000ull, 10000000ull}) {
-            for (int32_t L : {0, 1, 4, 9}) {
-                SeriesPlan a, b;
-                uint64_t N = formula ? pi_ramanujan_plan(&a, 0, p, L, 1)
-                                     : pi_chudnovsky_plan(&a, 0, p, L, 1);
-                uint64_t N2 = formula ? pi_ramanujan_plan(&b, ~0ull, p, L, 1)
-                                      : pi_chudnovsky_plan(&b, ~0ull, p, L, 1);
-                ASSERT_EQ(N, N2);
-                ASSERT_GE(a.count, 1u);
-                EXPECT_EQ(a.steps[0].first, 0u);
-                EXPECT_EQ(a.steps[a.count - 1].last, N);
-                for (uint64_t i = 0; i < a.count; i++) {
-                    const SeriesPlanStep& s = a.steps[i];
-                    EXPECT_LT(s.first, s.last);
-                    EXPECT_EQ(std::memcmp(&s, &b.steps[i], sizeof s), 0);
-                    if (i == 0) continue;
-                    const SeriesPlanStep& r = a.steps[i - 1];
-                    EXPECT_EQ(s.first, r.last);
-                    EXPECT_LE(s.precision, r.precision);
-                    EXPECT_LE(s.split_depth, r.split_depth);
-                    EXPECT_GE(s.float_level, r.float_level);
-                }
-                series_plan_release(&a);
-                series_plan_release(&b);
-            }
-        }
+        for (uint64_t p : {5ull, 7ull, 64ull, 999ull, 4097ull, 65537ull, 300000ull, 10000000ull})
+            for (int32_t L : {0, 1, 4, 9})
+                expect_plan_invariants(formula ? pi_ramanujan_plan : pi_chudnovsky_plan, p, L);
     }
 }
 

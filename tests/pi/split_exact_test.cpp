@@ -5,19 +5,12 @@
 
 #include <random>
 
-#include "frontend/frontend.h"
+#include "settings/settings.h"
 #include "pi_test_util.h"
 
 namespace {
 
-struct Exact {
-    BigInt T, Q, P;
-    void free_all() {
-        bigint_free(&T);
-        bigint_free(&Q);
-        bigint_free(&P);
-    }
-};
+typedef ExactRange Exact;
 
 Exact split(bool ram, uint64_t a, uint64_t b, uint32_t depth_limit = 0, uint32_t levels = 0) {
     Exact e;
@@ -38,11 +31,7 @@ struct Ref {
 };
 
 Ref reference(bool ram, uint64_t a, uint64_t b) {
-    auto w64 = [](uint64_t v) {
-        Words w = {(uint32_t)v, (uint32_t)(v >> 32)};
-        words_trim(w);
-        return w;
-    };
+    auto w64 = words_u64;
     Ref r;
     r.Q = {1};
     // T(a, b) = sum s(k) P(a, k) a(k) Q(k, b), term by term.

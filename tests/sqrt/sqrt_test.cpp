@@ -8,7 +8,7 @@
 #include <string>
 
 #include "constants/sqrt/sqrt.h"
-#include "frontend/frontend.h"
+#include "settings/settings.h"
 #include "multiply/fft/fft.h"
 #include "output/output.h"
 

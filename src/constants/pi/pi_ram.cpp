@@ -21,7 +21,7 @@ void one_word(Heap* heap, BigFloat* x, uint32_t value) {
 
 void push_multiplying(uint64_t pw) {
     status_push_text(L"Multiplying...  ", 'W', 0);
-    status_push_number(pi_status_digits(pw), 'Y', 1);
+    status_push_number(series_status_digits(pw), 'Y', 1);
 }
 
 void next_phase(const wchar_t* title) {
@@ -31,61 +31,7 @@ void next_phase(const wchar_t* title) {
     timer_phase_start();
 }
 
-}  // namespace
-
-void pi_series_ram(const PiSeries* s, Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pw,
-                   int32_t levels, int32_t status_level) {
-    int32_t d = status_level >= 2 ? status_level : 0;
-    uint64_t M = heap_free_bytes(heap);
-    SeriesPlan plan;
-    uint64_t N = s == &PI_CHUDNOVSKY ? pi_chudnovsky_plan(&plan, M, pw, levels, 1)
-                                     : pi_ramanujan_plan(&plan, M, pw, levels, 1);
-    if (status_level >= 1) {
-        console_print(L"Summing Series:  ");
-        console_print_grouped(N, 0);
-        console_print(L" terms\n");
-    }
-    if (N < PI_SERIES_SEQ_TERMS) {
-        pi_split_float_seq(s, heap, 0, N, T, Q, nullptr, pw);
-        series_plan_release(&plan);
-        return;
-    }
-    auto push_detail = [&](uint64_t left) {
-        status_push_text(L"  ", 'P', 0);
-        status_push_number((int64_t)left, 'P', 0);
-        status_push_text(L" ", 'P', 0);
-    };
-    auto pop_n = [](int n) {
-        for (int i = 0; i < n; i++) status_pop();
-    };
-
-    SeriesPlanStep* step = &plan.steps[--plan.count];
-    if (status_level >= 1) {
-        status_push_text(L"Summing...  ", 'W', 0);
-        status_push_percent(0, N);
-    }
-    if (d >= 1)
-        push_detail(plan.count);
-    else
-        status_redraw_now();
-    pi_split_float(s, heap, step->first, step->last, T, Q, nullptr, pw, step, 0, levels, d);
-    if (d >= 1) pop_n(3);
-    if (status_level >= 1) pop_n(1);
-
-    while (plan.count) {
-        step = &plan.steps[--plan.count];
-        if (status_level >= 1) status_push_percent(N - step->last, N);
-        if (d >= 1)
-            push_detail(plan.count);
-        else
-            status_redraw();
-        pi_series_step(s, heap, T, Q, step, pw, levels, d, step->float_level == 0);
-        if (d >= 1) pop_n(3);
-        if (status_level >= 1) pop_n(1);
-    }
-    if (status_level >= 1) pop_n(1);
-    series_plan_release(&plan);
-}
+} // namespace
 
 void pi_compute_ram(const PiSeries* s, Heap* heap, BigFloat* out, uint64_t p, uint32_t k,
                     int32_t status_level) {
@@ -95,7 +41,7 @@ void pi_compute_ram(const PiSeries* s, Heap* heap, BigFloat* out, uint64_t p, ui
     int64_t t0 = timer_now();
 
     BigFloat T, Q, X;
-    pi_series_ram(s, heap, &T, &Q, pw, k > 0 ? (int32_t)k + 1 : 0, status_level);
+    series_sum_ram(&s->series, heap, &T, &Q, pw, k > 0 ? (int32_t)k + 1 : 0, status_level);
     if (show) {
         status_clear_line();
         console_print(L"Finalizing...");
@@ -117,7 +63,7 @@ void pi_compute_ram(const PiSeries* s, Heap* heap, BigFloat* out, uint64_t p, ui
     }
     bigfloat_multiply_in_place(heap, out, &X, pw, k);
     bigfloat_release(&X);
-    pi_compact1(out);
+    bigfloat_compact1(out);
 
     if (show) {
         status_pop();
@@ -141,17 +87,74 @@ void pi_compute_ram(const PiSeries* s, Heap* heap, BigFloat* out, uint64_t p, ui
     }
 }
 
-void pi_chudnovsky_series_ram(Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pw, int32_t levels,
-                              int32_t status_level) {
-    pi_series_ram(&PI_CHUDNOVSKY, heap, T, Q, pw, levels, status_level);
-}
-void pi_ramanujan_series_ram(Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pw, int32_t levels,
-                             int32_t status_level) {
-    pi_series_ram(&PI_RAMANUJAN, heap, T, Q, pw, levels, status_level);
-}
+// Named entries of the two series.
+
 void pi_chudnovsky_ram(Heap* heap, BigFloat* out, uint64_t p, uint32_t k, int32_t status_level) {
     pi_compute_ram(&PI_CHUDNOVSKY, heap, out, p, k, status_level);
 }
 void pi_ramanujan_ram(Heap* heap, BigFloat* out, uint64_t p, uint32_t k, int32_t status_level) {
     pi_compute_ram(&PI_RAMANUJAN, heap, out, p, k, status_level);
+}
+void pi_chudnovsky_series_ram(Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pw, int32_t levels,
+                              int32_t status_level) {
+    series_sum_ram(&PI_CHUDNOVSKY.series, heap, T, Q, pw, levels, status_level);
+}
+void pi_ramanujan_series_ram(Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pw, int32_t levels,
+                             int32_t status_level) {
+    series_sum_ram(&PI_RAMANUJAN.series, heap, T, Q, pw, levels, status_level);
+}
+uint64_t pi_chudnovsky_plan(SeriesPlan* plan, uint64_t M, uint64_t p, int32_t L, int32_t type) {
+    return series_plan_build(&PI_CHUDNOVSKY.series, plan, M, p, L, type);
+}
+uint64_t pi_ramanujan_plan(SeriesPlan* plan, uint64_t M, uint64_t p, int32_t L, int32_t type) {
+    return series_plan_build(&PI_RAMANUJAN.series, plan, M, p, L, type);
+}
+void pi_chudnovsky_split(Heap* heap, uint64_t first, uint64_t last, BigInt* T, BigInt* Q, BigInt* P,
+                         const SeriesPlanStep* step, int32_t depth, uint32_t levels, int32_t flag) {
+    series_split_exact(&PI_CHUDNOVSKY.series, heap, first, last, T, Q, P, step, depth, levels,
+                       flag);
+}
+void pi_ramanujan_split(Heap* heap, uint64_t first, uint64_t last, BigInt* T, BigInt* Q, BigInt* P,
+                        const SeriesPlanStep* step, int32_t depth, uint32_t levels, int32_t flag) {
+    series_split_exact(&PI_RAMANUJAN.series, heap, first, last, T, Q, P, step, depth, levels, flag);
+}
+void pi_chudnovsky_split_float(Heap* heap, uint64_t first, uint64_t last, BigFloat* T, BigFloat* Q,
+                               BigFloat* P, uint64_t c, const SeriesPlanStep* step, int32_t depth,
+                               int32_t levels, int32_t flag) {
+    series_split_float(&PI_CHUDNOVSKY.series, heap, first, last, T, Q, P, c, step, depth, levels,
+                       flag);
+}
+void pi_ramanujan_split_float(Heap* heap, uint64_t first, uint64_t last, BigFloat* T, BigFloat* Q,
+                              BigFloat* P, uint64_t c, const SeriesPlanStep* step, int32_t depth,
+                              int32_t levels, int32_t flag) {
+    series_split_float(&PI_RAMANUJAN.series, heap, first, last, T, Q, P, c, step, depth, levels,
+                       flag);
+}
+void pi_chudnovsky_split_float_seq(Heap* heap, uint64_t first, uint64_t last, BigFloat* T,
+                                   BigFloat* Q, BigFloat* P, uint64_t c) {
+    series_split_float_seq(&PI_CHUDNOVSKY.series, heap, first, last, T, Q, P, c);
+}
+void pi_ramanujan_split_float_seq(Heap* heap, uint64_t first, uint64_t last, BigFloat* T,
+                                  BigFloat* Q, BigFloat* P, uint64_t c) {
+    series_split_float_seq(&PI_RAMANUJAN.series, heap, first, last, T, Q, P, c);
+}
+void pi_chudnovsky_series_step_float(Heap* heap, BigFloat* T_sum, BigFloat* Q_sum,
+                                     const SeriesPlanStep* step, uint64_t c, int32_t levels,
+                                     int32_t flag) {
+    series_step_ram(&PI_CHUDNOVSKY.series, heap, T_sum, Q_sum, step, c, levels, flag, 0);
+}
+void pi_chudnovsky_series_step_exact(Heap* heap, BigFloat* T_sum, BigFloat* Q_sum,
+                                     const SeriesPlanStep* step, uint64_t c, int32_t levels,
+                                     int32_t flag) {
+    series_step_ram(&PI_CHUDNOVSKY.series, heap, T_sum, Q_sum, step, c, levels, flag, 1);
+}
+void pi_ramanujan_series_step_float(Heap* heap, BigFloat* T_sum, BigFloat* Q_sum,
+                                    const SeriesPlanStep* step, uint64_t c, int32_t levels,
+                                    int32_t flag) {
+    series_step_ram(&PI_RAMANUJAN.series, heap, T_sum, Q_sum, step, c, levels, flag, 0);
+}
+void pi_ramanujan_series_step_exact(Heap* heap, BigFloat* T_sum, BigFloat* Q_sum,
+                                    const SeriesPlanStep* step, uint64_t c, int32_t levels,
+                                    int32_t flag) {
+    series_step_ram(&PI_RAMANUJAN.series, heap, T_sum, Q_sum, step, c, levels, flag, 1);
 }

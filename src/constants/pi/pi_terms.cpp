@@ -1,4 +1,5 @@
-// Single terms of the two series as WordArrays, and the series descriptors.
+// Single terms of the two series as WordArrays, their size estimates and
+// split points, and the series descriptors.
 //
 //              p(k)                    q(k)                    a(k)
 // Chudnovsky   (6k-5)(2k-1)(6k-1)      k^3 * 10939058860032000  13591409 + 545140134 k
@@ -11,76 +12,86 @@
 
 namespace {
 
-// w[0, n) *= f in place; returns the new length (one carry word at most).
-uint64_t words_mul_u32(uint32_t* w, uint64_t n, uint32_t f) {
-    uint64_t carry = 0;
-    for (uint64_t i = 0; i < n; i++) {
-        uint64_t t = (uint64_t)w[i] * f + carry;
-        w[i] = (uint32_t)t;
-        carry = t >> 32;
-    }
-    if (carry) w[n++] = (uint32_t)carry;
-    return n;
-}
-
-// w *= f for a 64-bit f (n <= 10): schoolbook by f's two 32-bit digits into
-// n + 2 words, then the zero top words dropped.
-uint64_t words_mul_u64(uint32_t* w, uint64_t n, uint64_t f) {
-    uint32_t lo = (uint32_t)f, hi = (uint32_t)(f >> 32);
-    if (hi == 0) return words_mul_u32(w, n, lo);
-    uint32_t r[12] = {};
-    for (uint64_t i = 0; i < n; i++) {
-        uint64_t carry = 0;
-        for (uint64_t j = 0; j < 2; j++) {
-            uint64_t t = (uint64_t)w[i] * (j ? hi : lo) + r[i + j] + carry;
-            r[i + j] = (uint32_t)t;
-            carry = t >> 32;
-        }
-        r[i + 2] = (uint32_t)carry;
-    }
-    uint64_t len = n + 2;
-    while (len > 0 && r[len - 1] == 0) len--;
-    for (uint64_t i = 0; i < len; i++) w[i] = r[i];
-    return len;
-}
-
-void wa_alloc(Heap* heap, WordArray* x, uint64_t capacity, uint64_t value) {
-    x->words = heap_alloc_words(heap, capacity);
-    x->capacity = capacity;
-    x->words[0] = (uint32_t)value;
-    x->words[1] = (uint32_t)(value >> 32);
-    x->length = x->words[1] ? 2 : x->words[0] ? 1 : 0;
-}
-
-void wa_mul(WordArray* x, uint64_t f) { x->length = words_mul_u64(x->words, x->length, f); }
-
-void wa_copy(Heap* heap, WordArray* dst, const WordArray* src, uint64_t capacity) {
-    dst->words = heap_alloc_words(heap, capacity);
-    dst->capacity = capacity;
-    dst->length = src->length;
-    for (uint64_t i = 0; i < src->length; i++) dst->words[i] = src->words[i];
-}
-
 // P = f1 f2 f3, T = P a, Q = k^3 g, each factor below 2^64 for every k that a
 // supported size reaches (k < 2^44 at 2 * 10^13 words).
 void make_term(Heap* heap, uint64_t k, uint64_t f1, uint64_t f2, uint64_t f3, uint64_t a,
                uint64_t g, uint64_t cap_p, uint64_t cap_t, uint64_t cap_q, WordArray* T,
                WordArray* Q, WordArray* P) {
-    wa_alloc(heap, P, cap_p, f1);
-    wa_mul(P, f2);
-    wa_mul(P, f3);
-    wa_copy(heap, T, P, cap_t);
-    wa_mul(T, a);
-    wa_alloc(heap, Q, cap_q, k);
-    wa_mul(Q, k);
-    wa_mul(Q, k);
-    wa_mul(Q, g);
+    wordarray_alloc(heap, P, cap_p, f1);
+    wordarray_mul(P, f2);
+    wordarray_mul(P, f3);
+    wordarray_copy(heap, T, P, cap_t);
+    wordarray_mul(T, a);
+    wordarray_alloc(heap, Q, cap_q, k);
+    wordarray_mul(Q, k);
+    wordarray_mul(Q, k);
+    wordarray_mul(Q, g);
 }
 
-constexpr uint64_t CHUDNOVSKY_Q_FACTOR = 10939058860032000ull;  // 640320^3 / 24
-constexpr uint64_t RAMANUJAN_Q_FACTOR = 3073907232ull;          // 396^4 / 8
+constexpr uint64_t CHUDNOVSKY_Q_FACTOR = 10939058860032000ull; // 640320^3 / 24
+constexpr uint64_t RAMANUJAN_Q_FACTOR = 3073907232ull;         // 396^4 / 8
+constexpr uint32_t CHUDNOVSKY_NARROW_MAX = 715827882;          // 6k - 1 < 2^32
+constexpr uint32_t RAMANUJAN_NARROW_MAX = 1073741824;          // 4k - 1 < 2^32
 
-}  // namespace
+void chudnovsky_term_of(Heap* heap, uint64_t k, WordArray* T, WordArray* Q, WordArray* P) {
+    if (k <= CHUDNOVSKY_NARROW_MAX)
+        pi_chudnovsky_term(heap, (uint32_t)k, T, Q, P);
+    else
+        pi_chudnovsky_term_wide(heap, k, T, Q, P);
+}
+
+void ramanujan_term_of(Heap* heap, uint64_t k, WordArray* T, WordArray* Q, WordArray* P) {
+    if (k <= RAMANUJAN_NARROW_MAX)
+        pi_ramanujan_term(heap, (uint32_t)k, T, Q, P);
+    else
+        pi_ramanujan_term_wide(heap, k, T, Q, P);
+}
+
+// Plan estimates. Q(0, x) = x! ^3 g^x: ln by Stirling, S(x + 1) of the shared
+// code's ln((x + 1)!), in long double with a double logarithm.
+long double stirling(long double x) {
+    return (x + 1.5L) * ((long double)std::log((double)(x + 1)) - 1) + SERIES_STIRLING_CONSTANT;
+}
+
+long double chudnovsky_size(long double x) {
+    return (x * 36.93111616078457L + 3 * stirling(x)) * SERIES_WORDS_PER_LN;
+}
+
+long double ramanujan_size(long double x) {
+    return (x * 21.846215303338088L + 3 * stirling(x)) * SERIES_WORDS_PER_LN;
+}
+
+// ln(p(1)...p(x)) by Stirling: the Chudnovsky factors (6k-5)(2k-1)(6k-1) are
+// about (2x)!^(1/2) (6x)!^(1/3), the Ramanujan ones about (4x)!^(3/4) / 2^x.
+long double chudnovsky_p_size(long double x) {
+    return (0.5L * stirling(2 * x) + stirling(6 * x) / 3) * SERIES_WORDS_PER_LN;
+}
+
+long double ramanujan_p_size(long double x) {
+    return (0.75L * stirling(4 * x) - x * 0.6931471805599453L) * SERIES_WORDS_PER_LN;
+}
+
+// Size in words of q(1)...q(x) in double precision, and the index where it
+// reaches the mean of the two ends' sizes, so both halves produce numbers of
+// equal length.
+uint64_t split_point_of(double L, uint64_t first, uint64_t last) {
+    auto size = [L](double x) { return (x * L + 3 * series_stirling(x)) * SERIES_WORDS_PER_LN; };
+    double target = 0.5 *
+                    (((double)first + (double)last) * L +
+                     3 * (series_stirling((double)first) + series_stirling((double)last))) *
+                    SERIES_WORDS_PER_LN;
+    uint64_t lo = first, hi = last;
+    while (hi - lo > 1) {
+        uint64_t mid = lo + (hi - lo) / 2;
+        if (target > size((double)mid))
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return hi;
+}
+
+} // namespace
 
 void pi_chudnovsky_term(Heap* heap, uint32_t k, WordArray* T, WordArray* Q, WordArray* P) {
     uint64_t K = k;
@@ -95,87 +106,55 @@ void pi_chudnovsky_term_wide(Heap* heap, uint64_t k, WordArray* T, WordArray* Q,
 
 void pi_ramanujan_term(Heap* heap, uint32_t k, WordArray* T, WordArray* Q, WordArray* P) {
     uint64_t K = k;
-    make_term(heap, K, 4 * K - 3, 2 * K - 1, 4 * K - 1, 1103 + 26390 * K, RAMANUJAN_Q_FACTOR, 3,
-              5, 4, T, Q, P);
+    make_term(heap, K, 4 * K - 3, 2 * K - 1, 4 * K - 1, 1103 + 26390 * K, RAMANUJAN_Q_FACTOR, 3, 5,
+              4, T, Q, P);
 }
 
 void pi_ramanujan_term_wide(Heap* heap, uint64_t k, WordArray* T, WordArray* Q, WordArray* P) {
-    make_term(heap, k, 4 * k - 3, 2 * k - 1, 4 * k - 1, 1103 + 26390 * k, RAMANUJAN_Q_FACTOR, 6,
-              9, 7, T, Q, P);
-}
-
-void pi_term_of(const PiSeries* s, Heap* heap, uint64_t k, WordArray* T, WordArray* Q,
-                WordArray* P) {
-    if (k <= s->term_narrow_max)
-        s->term(heap, (uint32_t)k, T, Q, P);
-    else
-        s->term_wide(heap, k, T, Q, P);
-}
-
-double pi_stirling(double x) {
-    return (x + 1.5) * (std::log(x + 1) - 1) + PI_STIRLING_CONSTANT;
-}
-
-// Size in words of q(1)...q(x), and the index where it reaches the mean of
-// the two ends' sizes, so both halves produce numbers of equal length.
-uint64_t pi_split_point_of(const PiSeries* s, uint64_t first, uint64_t last) {
-    const double L = s->log_q_factor;
-    auto size = [L](double x) { return (x * L + 3 * pi_stirling(x)) * PI_WORDS_PER_LN; };
-    double target = 0.5 * (((double)first + (double)last) * L +
-                           3 * (pi_stirling((double)first) + pi_stirling((double)last))) *
-                    PI_WORDS_PER_LN;
-    uint64_t lo = first, hi = last;
-    while (hi - lo > 1) {
-        uint64_t mid = lo + (hi - lo) / 2;
-        if (target > size((double)mid))
-            lo = mid;
-        else
-            hi = mid;
-    }
-    return hi;
-}
-
-uint64_t pi_split_point_small(const PiSeries* s, uint64_t first, uint64_t last) {
-    if (last - first < PI_SPLIT_BALANCED_TERMS) return first + (last - first) / 2;
-    return pi_split_point_of(s, first, last);
+    make_term(heap, k, 4 * k - 3, 2 * k - 1, 4 * k - 1, 1103 + 26390 * k, RAMANUJAN_Q_FACTOR, 6, 9,
+              7, T, Q, P);
 }
 
 uint64_t pi_chudnovsky_split_point(uint64_t first, uint64_t last) {
-    return pi_split_point_of(&PI_CHUDNOVSKY, first, last);
+    return split_point_of(36.93111616078457, first, last); // ln 10939058860032000
 }
 
 uint64_t pi_ramanujan_split_point(uint64_t first, uint64_t last) {
-    return pi_split_point_of(&PI_RAMANUJAN, first, last);
+    return split_point_of(21.846215303338088, first, last); // ln 3073907232
 }
 
 const PiSeries PI_CHUDNOVSKY = {
-    36.93111616078457,          // ln 10939058860032000
-    1.472200410569245,          // 3 log2(53360) / 32
-    0.6792553465009138,         // 1 / w
-    PI_CHUDNOVSKY_LEAF_TERMS,
-    715827882,                  // 6k - 1 < 2^32
-    1,
-    4270934400u,                // 426880 * 10005 = 426880 sqrt(10005) * sqrt(10005)
+    {
+        chudnovsky_term_of,
+        chudnovsky_size,
+        chudnovsky_p_size,
+        pi_chudnovsky_split_point,
+        0.6792553465009138L, // 1 / w
+        1.472200410569245L,  // w = 3 log2(53360) / 32: 14.18 digits per term
+        PI_CHUDNOVSKY_LEAF_TERMS,
+        PI_SPLIT_BALANCED_TERMS,
+        1, // alternating: term k has the sign (-1)^k
+        0, // float leaves keep their zero low words
+    },
+    4270934400u, // 426880 * 10005 = 426880 sqrt(10005) * sqrt(10005)
     13591409,
     10005,
-    pi_chudnovsky_term,
-    pi_chudnovsky_term_wide,
-    pi_chudnovsky_split_thread,
-    pi_chudnovsky_split_float_thread,
 };
 
 const PiSeries PI_RAMANUJAN = {
-    21.846215303338088,         // ln 3073907232
-    0.8286695775099512,         // 4 log2(99) / 32
-    1.206753604983153,          // 1 / w
-    PI_RAMANUJAN_LEAF_TERMS,
-    1073741824,                 // 4k - 1 < 2^32
-    0,
-    9801,                       // pi = 9801 Q / (sqrt(8) (1103 Q + T))
+    {
+        ramanujan_term_of,
+        ramanujan_size,
+        ramanujan_p_size,
+        pi_ramanujan_split_point,
+        1.206753604983153L,  // 1 / w
+        0.8286695775099512L, // w = 4 log2(99) / 32: 7.98 digits per term
+        PI_RAMANUJAN_LEAF_TERMS,
+        PI_SPLIT_BALANCED_TERMS,
+        0, // every term positive
+        0, // float leaves keep their zero low words
+    },
+    9801, // pi = 9801 Q / (sqrt(8) (1103 Q + T))
     1103,
     8,
-    pi_ramanujan_term,
-    pi_ramanujan_term_wide,
-    pi_ramanujan_split_thread,
-    pi_ramanujan_split_float_thread,
 };

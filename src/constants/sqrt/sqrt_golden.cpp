@@ -8,7 +8,7 @@
 #include "constants/sqrt/sqrt.h"
 
 #include "bignum/bignum.h"
-#include "frontend/frontend.h"
+#include "settings/settings.h"
 #include "output/output.h"
 #include "runtime/runtime.h"
 

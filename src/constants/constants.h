@@ -1,0 +1,25 @@
+// The constants' dispatchers, one per constant id: the one place where a
+// constant joins the program.
+#pragma once
+
+#include "settings/settings.h"
+
+struct BigFloat;
+struct Heap;
+
+// Indexed by constant id. A null entry is a constant whose computation is not
+// in this build; ids 6 and 7 name no constant.
+extern const ConstantDispatcher CONSTANT_DISPATCHERS[CONSTANT_ID_COUNT];
+
+// A constant's Ram Only compute function: out = the constant to p working
+// words with 2^k threads; status_level <= 0 prints nothing.
+typedef void (*ConstantComputeRam)(Heap* heap, BigFloat* out, uint64_t p, uint32_t k,
+                                   int32_t status_level);
+
+// The Ram Only run function: compute, compact, "\n", hexadecimal digits,
+// "\n", the base conversion table, decimal digits, table released. The
+// integer digit count is the digits before the point (1 for Pi, 0 for
+// Log(2)); secondary selects the second cutting parameters of the conversion
+// and the "Verification" file name where the algorithm has no stem.
+void constant_run_ram(ComputeSettings* settings, ConstantComputeRam compute,
+                      uint32_t integer_digits, uint32_t secondary);

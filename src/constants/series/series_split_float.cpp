@@ -1,0 +1,160 @@
+// Float-level binary splitting: ranges whose numbers have outgrown the
+// precision they feed are held as BigFloats cut to that precision. A merge at
+// position a keeps prec(a) = c - w a words and the right half's cross product
+// only prec(m), so distant ranges cost only what they contribute. T carries
+// the true sign (-1)^k here, so halves always combine as T_l Q_r + P_l T_r.
+#include "bignum/bignum.h"
+#include "constants/series/series.h"
+#include "constants/series/series_params.h"
+#include "runtime/runtime.h"
+
+namespace {
+
+struct FloatThreadArgs {
+    const SeriesDescriptor* series;
+    SplitFloatThreadArgs range;
+};
+
+uint32_t split_float_thread(void* arg) {
+    FloatThreadArgs* a = (FloatThreadArgs*)arg;
+    series_split_float_mt(a->series, a->range.heap, a->range.first, a->range.last, a->range.T,
+                          a->range.Q, a->range.P, a->range.precision, a->range.levels);
+    return 0;
+}
+
+uint64_t prec(const SeriesDescriptor* s, uint64_t c, uint64_t x) {
+    return series_position_precision(c, (double)s->words_per_term, x);
+}
+
+// T takes the sign of term first + 1: negative for odd k when alternating.
+uint32_t leaf_sign(const SeriesDescriptor* s, uint64_t first) {
+    return s->alternating ? (uint32_t)(first & 1) : 1;
+}
+
+} // namespace
+
+void series_split_float_seq(const SeriesDescriptor* s, Heap* heap, uint64_t first, uint64_t last,
+                            BigFloat* T, BigFloat* Q, BigFloat* P, uint64_t c) {
+    if (last - first == 1) {
+        WordArray t, q, pw;
+        s->term(heap, last, &t, &q, &pw);
+        wordarray_to_bigfloat(&t, T, leaf_sign(s, first));
+        wordarray_to_bigfloat(&q, Q, 1);
+        if (P)
+            wordarray_to_bigfloat(&pw, P, 1);
+        else
+            heap_free(pw.words);
+        return;
+    }
+    uint64_t m = series_split_small(s, first, last);
+    BigFloat Tl, Ql, Pl, Tr, Qr, Pr = bigfloat_empty();
+    series_split_float_seq(s, heap, first, m, &Tl, &Ql, &Pl, c);
+    series_split_float_seq(s, heap, m, last, &Tr, &Qr, P ? &Pr : nullptr, c);
+    series_merge_float_ram(heap, T, Q, P, &Tl, &Ql, &Pl, &Tr, &Qr, &Pr, prec(s, c, first),
+                           prec(s, c, m), 0);
+}
+
+void series_split_float_mt(const SeriesDescriptor* s, Heap* heap, uint64_t first, uint64_t last,
+                           BigFloat* T, BigFloat* Q, BigFloat* P, uint64_t c, int32_t levels) {
+    if (levels <= 0 || last - first < SERIES_SPLIT_MT_TERMS) {
+        series_split_float_seq(s, heap, first, last, T, Q, P, c);
+        return;
+    }
+    uint64_t m = s->split_point(first, last);
+    BigFloat Tl, Ql, Pl, Tr, Qr, Pr = bigfloat_empty();
+    heap_fork(heap, 3);
+    FloatThreadArgs args = {s, {heap_child(heap, 0), first, m, &Tl, &Ql, &Pl, c, levels - 1}};
+    ThreadSlot slot;
+    thread_start_plain(&slot, split_float_thread, &args);
+    series_split_float_mt(s, heap_child(heap, 1), m, last, &Tr, &Qr, P ? &Pr : nullptr, c,
+                          levels - 1);
+    thread_join(&slot);
+    heap_join(heap);
+    series_merge_float_ram(heap, T, Q, P, &Tl, &Ql, &Pl, &Tr, &Qr, &Pr, prec(s, c, first),
+                           prec(s, c, m), levels);
+}
+
+void series_split_float(const SeriesDescriptor* s, Heap* heap, uint64_t first, uint64_t last,
+                        BigFloat* T, BigFloat* Q, BigFloat* P, uint64_t c,
+                        const SeriesPlanStep* step, int32_t depth, int32_t levels, int32_t flag) {
+    if ((uint32_t)depth == step->split_depth || last - first < SERIES_SPLIT_MT_TERMS) {
+        if (flag > 0) status_redraw();
+        series_split_float_mt(s, heap, first, last, T, Q, P, c, levels);
+        if (s->strip_float_leaves) {
+            bigfloat_strip_low_zeros(heap, Q);
+            if (P) bigfloat_strip_low_zeros(heap, P);
+        }
+        return;
+    }
+    uint64_t m = s->split_point(first, last);
+    BigFloat Tl, Ql, Pl, Tr, Qr, Pr = bigfloat_empty();
+    if (flag > 0) status_push_text(L"0", 'G', 0);
+    series_split_float(s, heap, first, m, &Tl, &Ql, &Pl, c, step, depth + 1, levels, flag);
+    bigfloat_compact3(&Tl, &Ql, &Pl);
+    if (flag > 0) {
+        status_pop();
+        status_push_text(L"1", 'G', 0);
+    }
+    series_split_float(s, heap, m, last, &Tr, &Qr, P ? &Pr : nullptr, c, step, depth + 1, levels,
+                       flag);
+    if (P)
+        bigfloat_compact3(&Tr, &Qr, &Pr);
+    else
+        bigfloat_compact2(&Tr, &Qr);
+    if (flag > 0) {
+        status_pop();
+        status_push_text(L"-  ", 'Y', 0);
+        uint64_t lt = Tl.mantissa.length, lr = Tr.mantissa.length;
+        status_push_number(series_status_digits(lt > lr ? lt : lr), 'Y', 1);
+    }
+    series_merge_float_ram(heap, T, Q, P, &Tl, &Ql, &Pl, &Tr, &Qr, &Pr, prec(s, c, first),
+                           prec(s, c, m), levels);
+    if (flag > 0) {
+        status_pop();
+        status_pop();
+    }
+}
+
+void series_step_ram(const SeriesDescriptor* s, Heap* heap, BigFloat* T_sum, BigFloat* Q_sum,
+                     const SeriesPlanStep* step, uint64_t c, int32_t levels, int32_t flag,
+                     int32_t exact) {
+    BigFloat Ts, Qs, Ps;
+    if (exact) {
+        BigInt Ti, Qi, Pi;
+        series_split_exact(s, heap, step->first, step->last, &Ti, &Qi, &Pi, step, 0,
+                           (uint32_t)levels, flag);
+        // Take the blocks over: the zero words below the lowest word join the
+        // mantissa, the exponent drops by as many.
+        BigInt* in[3] = {&Ti, &Qi, &Pi};
+        BigFloat* out[3] = {&Ts, &Qs, &Ps};
+        for (int i = 0; i < 3; i++) {
+            *out[i] = bigfloat_empty();
+            if (in[i]->length == 0) continue;
+            uint64_t j = (uint64_t)(in[i]->words - in[i]->block);
+            out[i]->exponent = in[i]->shift - (int64_t)j;
+            out[i]->mantissa.length = in[i]->length + j;
+            out[i]->mantissa.words = in[i]->block;
+            out[i]->mantissa.capacity = in[i]->capacity;
+        }
+        // The exact T is relative to the range's first term, term first + 1.
+        Ts.sign = leaf_sign(s, step->first);
+    } else {
+        series_split_float(s, heap, step->first, step->last, &Ts, &Qs, &Ps, c, step, 0, levels,
+                           flag);
+    }
+    bigfloat_compact3(&Ts, &Qs, &Ps);
+    if (flag > 0) {
+        status_push_text(L"  ", 'Y', 0);
+        status_push_number(series_status_digits(Ts.mantissa.length), 'Y', 1);
+    }
+    BigFloat Tn, Qn, none = bigfloat_empty();
+    series_merge_float_ram(heap, &Tn, &Qn, nullptr, &Ts, &Qs, &Ps, T_sum, Q_sum, &none,
+                           prec(s, c, step->first), prec(s, c, step->last), levels);
+    *T_sum = Tn;
+    *Q_sum = Qn;
+    bigfloat_compact2(T_sum, Q_sum);
+    if (flag > 0) {
+        status_pop();
+        status_pop();
+    }
+}

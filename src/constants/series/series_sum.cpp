@@ -1,0 +1,69 @@
+// The Ram Only driver of a series: the plan's steps summed from the last to
+// the first, each merged in front of the running sum of the terms after it,
+// with the progress display of the status line.
+#include "bignum/bignum.h"
+#include "constants/series/series.h"
+#include "constants/series/series_params.h"
+#include "runtime/runtime.h"
+
+namespace {
+
+// "  ", the count of plan steps still waiting, " ": status level 2 and up.
+void push_steps_left(uint64_t left) {
+    status_push_text(L"  ", 'P', 0);
+    status_push_number((int64_t)left, 'P', 0);
+    status_push_text(L" ", 'P', 0);
+}
+
+void pop_n(int n) {
+    for (int i = 0; i < n; i++)
+        status_pop();
+}
+
+} // namespace
+
+void series_sum_ram(const SeriesDescriptor* s, Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pw,
+                    int32_t levels, int32_t status_level) {
+    // The recursions show their markers only from status level 2.
+    int32_t d = status_level >= 2 ? status_level : 0;
+    uint64_t M = heap_free_bytes(heap);
+    SeriesPlan plan;
+    uint64_t N = series_plan_build(s, &plan, M, pw, levels, 1);
+    if (status_level >= 1) {
+        console_print(L"Summing Series:  ");
+        console_print_grouped(N, 0);
+        console_print(L" terms\n");
+    }
+    if (N < SERIES_SEQUENTIAL_TERMS) {
+        series_split_float_seq(s, heap, 0, N, T, Q, nullptr, pw);
+        series_plan_release(&plan);
+        return;
+    }
+
+    SeriesPlanStep* step = &plan.steps[--plan.count];
+    if (status_level >= 1) {
+        status_push_text(L"Summing...  ", 'W', 0);
+        status_push_percent(0, N);
+    }
+    if (d >= 1)
+        push_steps_left(plan.count);
+    else
+        status_redraw_now();
+    series_split_float(s, heap, step->first, step->last, T, Q, nullptr, pw, step, 0, levels, d);
+    if (d >= 1) pop_n(3);
+    if (status_level >= 1) pop_n(1);
+
+    while (plan.count) {
+        step = &plan.steps[--plan.count];
+        if (status_level >= 1) status_push_percent(N - step->last, N);
+        if (d >= 1)
+            push_steps_left(plan.count);
+        else
+            status_redraw();
+        series_step_ram(s, heap, T, Q, step, pw, levels, d, step->float_level == 0);
+        if (d >= 1) pop_n(3);
+        if (status_level >= 1) pop_n(1);
+    }
+    if (status_level >= 1) pop_n(1);
+    series_plan_release(&plan);
+}
