@@ -449,6 +449,22 @@ std::vector<Cand> table(const Build& B, std::vector<Cand> all, bool square) {
             if (c.k == k && c.m == m) t = c.t;
         rows.push_back({cap, k, m, ((uint64_t)m << k) >> 7, t});
     };
+    // What each fixed row costs against the fastest candidate that holds its
+    // capacity (the row the measurement alone would serve that size with).
+    for (auto& f : forced) {
+        uint64_t cap = capacity(f.first, f.second);
+        const Cand* own = nullptr;
+        const Cand* fastest = nullptr;
+        for (auto& c : all) {
+            if (c.k == f.first && c.m == f.second) own = &c;
+            if (c.cap >= cap && (!fastest || c.t < fastest->t)) fastest = &c;
+        }
+        if (own && fastest && fastest->t > 0)
+            fprintf(stderr,
+                    "%s %s: fixed row %llu -> (%u, %u) %.4g s, fastest (%u, %u) %.4g s: %.3f\n",
+                    B.name, square ? "sqr" : "mul", (unsigned long long)cap, f.first, f.second,
+                    own->t, fastest->k, fastest->m, fastest->t, own->t / fastest->t);
+    }
     for (auto& f : forced)
         add_forced(capacity(f.first, f.second), f.first, f.second);
     std::sort(rows.begin(), rows.end(), [](const Cand& a, const Cand& b) { return a.cap < b.cap; });
