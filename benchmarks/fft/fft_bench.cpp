@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -19,22 +20,29 @@ static double now_ns() {
                       .count());
 }
 
+static double cpu_ns() {
+    return double(std::clock()) * (1e9 / CLOCKS_PER_SEC);
+}
+
+struct Best {
+    double wall, cpu; // least wall and least CPU time of the repeats, ns
+};
+
 template <typename F>
-static double best_ns(F&& f, uint64_t words) {
+static Best best_ns(F&& f) {
     // Enough repeats for ~0.3 s per figure, at least 3.
     f();
-    double t0 = now_ns();
+    double t0 = now_ns(), c0 = cpu_ns();
     f();
-    double one = now_ns() - t0;
-    int reps = std::max(3, int(3e8 / std::max(one, 1.0)));
+    Best best = {now_ns() - t0, cpu_ns() - c0};
+    int reps = std::max(3, int(3e8 / std::max(best.wall, 1.0)));
     if (reps > 2000) reps = 2000;
-    double best = one;
     for (int r = 0; r < reps; r++) {
-        double s = now_ns();
+        double s = now_ns(), c = cpu_ns();
         f();
-        best = std::min(best, now_ns() - s);
+        best.wall = std::min(best.wall, now_ns() - s);
+        best.cpu = std::min(best.cpu, cpu_ns() - c);
     }
-    (void)words;
     return best;
 }
 
@@ -46,12 +54,14 @@ static void time_size(uint64_t w) {
     std::vector<uint32_t> a(w), b(w), out(2 * w);
     for (auto& x : a) x = uint32_t(rng());
     for (auto& x : b) x = uint32_t(rng());
-    double m = best_ns([&] { fft_multiply(&pool, a.data(), b.data(), w, out.data(), fft_twiddles); }, w);
-    double s = best_ns([&] { fft_square(&pool, a.data(), w, out.data(), fft_twiddles); }, w);
-    printf("words=%llu op=mul ns_per_product=%.0f ns_per_word=%.3f\n", (unsigned long long)w, m,
-           m / double(w));
-    printf("words=%llu op=sqr ns_per_product=%.0f ns_per_word=%.3f\n", (unsigned long long)w, s,
-           s / double(w));
+    Best m = best_ns([&] { fft_multiply(&pool, a.data(), b.data(), w, out.data(), fft_twiddles); });
+    Best s = best_ns([&] { fft_square(&pool, a.data(), w, out.data(), fft_twiddles); });
+    // CPU time (the FFT runs on one thread) stands for the wall time on a
+    // loaded machine.
+    printf("words=%llu op=mul ns_per_product=%.0f ns_per_word=%.3f cpu_ns_per_word=%.3f\n",
+           (unsigned long long)w, m.wall, m.wall / double(w), m.cpu / double(w));
+    printf("words=%llu op=sqr ns_per_product=%.0f ns_per_word=%.3f cpu_ns_per_word=%.3f\n",
+           (unsigned long long)w, s.wall, s.wall / double(w), s.cpu / double(w));
     fflush(stdout);
 }
 

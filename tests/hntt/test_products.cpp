@@ -4,16 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
 #include <random>
 #include <vector>
 
 #include "bignum/bignum.h"
 #include "multiply/fft/fft.h"
 #include "multiply/hntt/hntt.h"
+#include "platform/platform.h"
 
 namespace {
 
 using Words = std::vector<uint32_t>;
+
+const bool IA32 = std::string(TQ_VARIANT) == "ia32";
 
 Words schoolbook(const Words& a, const Words& b) {
     Words z(a.size() + b.size(), 0);
@@ -33,9 +38,12 @@ Words schoolbook(const Words& a, const Words& b) {
 Words operand(std::mt19937_64& g, uint64_t len, int kind) {
     Words w(len);
     for (uint64_t i = 0; i < len; i++) {
-        if (kind == 1) w[i] = 0xFFFFFFFFu;
-        else if (kind == 2) w[i] = (i / 37) % 2 ? 0xFFFFFFFFu : (i % 53 == 0 ? 1u : 0u);
-        else w[i] = (uint32_t)g();
+        if (kind == 1)
+            w[i] = 0xFFFFFFFFu;
+        else if (kind == 2)
+            w[i] = (i / 37) % 2 ? 0xFFFFFFFFu : (i % 53 == 0 ? 1u : 0u);
+        else
+            w[i] = (uint32_t)g();
     }
     if (w[len - 1] == 0) w[len - 1] = 1;
     return w;
@@ -61,7 +69,9 @@ FftTwiddleTables* twiddles() {
 
 TEST(HnttProducts, CoresMatchSchoolbook) {
     std::mt19937_64 g(21);
-    struct P { uint32_t k, m; };
+    struct P {
+        uint32_t k, m;
+    };
     // n = 32 (FFT elements), n = 24 (small elements), n = 40, n = 128 with 2^5,
     // 2^7 elements, n = 256 with 2^9 (a first pass of 4 levels over 32
     // columns); the largest against the FFT.
@@ -73,19 +83,27 @@ TEST(HnttProducts, CoresMatchSchoolbook) {
                 uint64_t la = cap / 2 + (kind == 0 ? 3 : 0), lb = cap - la;
                 Words a = operand(g, la, kind), b = operand(g, lb, kind), out(la + lb + 1, 7);
                 ASSERT_EQ(hntt_multiply_core(nullptr, a.data(), la, b.data(), lb, out.data(),
-                                             twiddles(), pr.k, pr.m, t), 0);
+                                             twiddles(), pr.k, pr.m, t),
+                          0);
                 Words ref(la + lb);
-                if (cap < 20000) ref = schoolbook(a, b);
-                else fft_multiply_unbalanced(nullptr, a.data(), la, b.data(), lb, ref.data(), twiddles());
-                ASSERT_EQ(Words(out.begin(), out.end() - 1), ref) << pr.k << "," << pr.m << " kind " << kind;
+                if (cap < 20000)
+                    ref = schoolbook(a, b);
+                else
+                    fft_multiply_unbalanced(nullptr, a.data(), la, b.data(), lb, ref.data(),
+                                            twiddles());
+                ASSERT_EQ(Words(out.begin(), out.end() - 1), ref)
+                    << pr.k << "," << pr.m << " kind " << kind;
                 ASSERT_EQ(out.back(), 7u);
                 // Squares through the same transform size.
                 if (la == lb) continue;
                 Words sq(2 * la);
-                ASSERT_EQ(hntt_square_truncated(nullptr, a.data(), la, sq.data(), 1, twiddles(), t), 0);
+                ASSERT_EQ(hntt_square_truncated(nullptr, a.data(), la, sq.data(), 1, twiddles(), t),
+                          0);
                 Words sref(2 * la);
-                if (cap < 20000) sref = schoolbook(a, a);
-                else fft_square(nullptr, a.data(), la, sref.data(), twiddles());
+                if (cap < 20000)
+                    sref = schoolbook(a, a);
+                else
+                    fft_square(nullptr, a.data(), la, sref.data(), twiddles());
                 ASSERT_TRUE(upper_words_close(sq.data(), sref.data() + 1, 2 * la - 1)) << pr.k;
             }
         }
@@ -95,30 +113,59 @@ TEST(HnttProducts, CoresMatchSchoolbook) {
 TEST(HnttProducts, SwitchPointsMatchFft) {
     std::mt19937_64 g(22);
     FftTwiddleTables* tw = twiddles();
-    struct C { uint64_t len; uint32_t t; };
-    const C cases[] = {{HNTT_THREADED_THRESHOLD, 2}, {MUL_HNTT_THRESHOLD, 0}, {40000, 3}};
+    struct C {
+        uint64_t len;
+        uint32_t t;
+    };
+    // At and around the switch points of both routes, and the worked example.
+    const C cases[] = {{HNTT_THREADED_THRESHOLD - 1, 2},
+                       {HNTT_THREADED_THRESHOLD, 2},
+                       {HNTT_THREADED_THRESHOLD + 1, 1},
+                       {MUL_HNTT_THRESHOLD - 1, 0},
+                       {MUL_HNTT_THRESHOLD, 0},
+                       {MUL_HNTT_THRESHOLD + 1, 0},
+                       {40000, 3}};
     for (const C& c : cases) {
         for (int kind = 0; kind < 2; kind++) {
+            // tessary-ia32 switches at half a million words, which its
+            // emulated tests pay for in minutes. Its neighbours of the
+            // switch point take the switch point's own transform pair, so
+            // there the switch point stands for them, with all-ones words.
+            if (IA32 && c.len > 100000) {
+                uint32_t k, m, k0, m0;
+                ASSERT_EQ(hntt_params_multiply(2 * c.len, &k, &m), 0);
+                ASSERT_EQ(hntt_params_multiply(2 * MUL_HNTT_THRESHOLD, &k0, &m0), 0);
+                ASSERT_TRUE(k == k0 && m == m0) << c.len;
+                ASSERT_EQ(hntt_params_square(2 * c.len, &k, &m), 0);
+                ASSERT_EQ(hntt_params_square(2 * MUL_HNTT_THRESHOLD, &k0, &m0), 0);
+                ASSERT_TRUE(k == k0 && m == m0) << c.len;
+                if (c.len != MUL_HNTT_THRESHOLD || kind != 1) continue;
+            }
             Words a = operand(g, c.len, kind), b = operand(g, c.len, kind);
-            Words out(2 * c.len), ref(2 * c.len);
+            Words out(2 * c.len), ref(2 * c.len), sref(2 * c.len);
             ASSERT_EQ(hntt_multiply(nullptr, a.data(), b.data(), c.len, out.data(), tw, c.t), 0);
             ASSERT_EQ(fft_multiply(nullptr, a.data(), b.data(), c.len, ref.data(), tw), 0u);
             ASSERT_EQ(out, ref) << c.len << " kind " << kind;
             ASSERT_EQ(hntt_square(nullptr, a.data(), c.len, out.data(), tw, c.t), 0);
-            ASSERT_EQ(fft_square(nullptr, a.data(), c.len, ref.data(), tw), 0u);
-            ASSERT_EQ(out, ref) << "square " << c.len << " kind " << kind;
+            ASSERT_EQ(fft_square(nullptr, a.data(), c.len, sref.data(), tw), 0u);
+            ASSERT_EQ(out, sref) << "square " << c.len << " kind " << kind;
             // Truncated: cut = len gives the upper half exactly.
             Words hi(c.len);
-            ASSERT_EQ(hntt_square_truncated(nullptr, a.data(), c.len, hi.data(), c.len, tw, c.t), 0);
-            ASSERT_TRUE(upper_words_close(hi.data(), ref.data() + c.len, c.len)) << c.len;
-            ASSERT_EQ(hntt_multiply_truncated(nullptr, a.data(), b.data(), c.len, hi.data(), c.len, tw, c.t), 0);
-            ASSERT_EQ(fft_multiply(nullptr, a.data(), b.data(), c.len, ref.data(), tw), 0u);
+            ASSERT_EQ(hntt_square_truncated(nullptr, a.data(), c.len, hi.data(), c.len, tw, c.t),
+                      0);
+            ASSERT_TRUE(upper_words_close(hi.data(), sref.data() + c.len, c.len)) << c.len;
+            ASSERT_EQ(hntt_multiply_truncated(nullptr, a.data(), b.data(), c.len, hi.data(), c.len,
+                                              tw, c.t),
+                      0);
             ASSERT_TRUE(upper_words_close(hi.data(), ref.data() + c.len, c.len)) << c.len;
             // A cut above len shortens the operands: the dropped partial
             // products only lower the lowest kept word.
             uint64_t cut = c.len + 777;
-            ASSERT_EQ(hntt_multiply_truncated(nullptr, a.data(), b.data(), c.len, hi.data(), cut, tw, c.t), 0);
-            ASSERT_TRUE(upper_words_close(hi.data() + 1, ref.data() + cut + 1, 2 * c.len - cut - 1)) << c.len;
+            ASSERT_EQ(hntt_multiply_truncated(nullptr, a.data(), b.data(), c.len, hi.data(), cut,
+                                              tw, c.t),
+                      0);
+            ASSERT_TRUE(upper_words_close(hi.data() + 1, ref.data() + cut + 1, 2 * c.len - cut - 1))
+                << c.len;
         }
     }
 }
@@ -132,12 +179,14 @@ TEST(HnttProducts, UnbalancedMatchesFft) {
     for (uint64_t L : longs) {
         Words a = operand(g, L, 0), b = operand(g, S, L == 4 * S ? 1 : 0);
         Words out(L + S), ref(L + S);
-        ASSERT_EQ(hntt_multiply_unbalanced(nullptr, b.data(), S, a.data(), L, out.data(), 0, tw, 1), 0);
+        ASSERT_EQ(hntt_multiply_unbalanced(nullptr, b.data(), S, a.data(), L, out.data(), 0, tw, 1),
+                  0);
         ASSERT_EQ(fft_multiply_unbalanced(nullptr, a.data(), L, b.data(), S, ref.data(), tw), 0u);
         ASSERT_EQ(out, ref) << "L " << L;
         uint64_t cut = S + 5;
         Words hi(L + S - cut);
-        ASSERT_EQ(hntt_multiply_unbalanced(nullptr, a.data(), L, b.data(), S, hi.data(), cut, tw, 1), 0);
+        ASSERT_EQ(
+            hntt_multiply_unbalanced(nullptr, a.data(), L, b.data(), S, hi.data(), cut, tw, 1), 0);
         ASSERT_TRUE(upper_words_close(hi.data(), ref.data() + cut, L + S - cut)) << "cut, L " << L;
     }
 }
@@ -158,7 +207,8 @@ TEST(HnttProducts, FlippedBitFailsTheCheckAndIsRedone) {
     Words a = operand(g, len, 0), b = operand(g, len, 0), out(2 * len), ref(2 * len);
     hntt_fault_hook = flip_one_bit;
     // One thread level: the Hybrid NTT from 12,000 words in every build.
-    EXPECT_EQ(hntt_multiply(nullptr, a.data(), b.data(), len, out.data(), tw, 1), HNTT_PRODUCT_FAILED);
+    EXPECT_EQ(hntt_multiply(nullptr, a.data(), b.data(), len, out.data(), tw, 1),
+              HNTT_PRODUCT_FAILED);
     hntt_fault_hook = flip_one_bit;
     EXPECT_EQ(hntt_square(nullptr, a.data(), len, out.data(), tw, 2), HNTT_PRODUCT_FAILED);
     EXPECT_EQ(corruptions, 2u);
@@ -179,4 +229,39 @@ TEST(HnttProducts, FlippedBitFailsTheCheckAndIsRedone) {
     heap_destroy(&heap);
 }
 
-}  // namespace
+} // namespace
+
+namespace {
+
+// Every thread start fails while set, which the runtime reports with a
+// warning and runs the routine inline: the warning shows that a stage tried
+// to start a thread.
+bool tried_a_thread(const std::function<void()>& product) {
+    platform_thread_fail_next(1u << 30);
+    testing::internal::CaptureStdout();
+    product();
+    std::string out = testing::internal::GetCapturedStdout();
+    platform_thread_fail_next(0);
+    return out.find("Unable to create thread") != std::string::npos;
+}
+
+// A product too small to repay a thread start runs on the calling thread
+// whatever thread levels it is given; a large one does split.
+TEST(HnttProducts, ThreadsOnlyWhereTheWorkRepaysThem) {
+    std::mt19937_64 g(25);
+    FftTwiddleTables* tw = twiddles();
+    Words a = operand(g, 200000, 0), b = operand(g, 200000, 0), out(400000), ref(400000);
+    // (7, 640): 128 elements of 640 words, W = 3, 40,832 words of product.
+    EXPECT_FALSE(tried_a_thread([&] {
+        ASSERT_EQ(hntt_multiply_core(nullptr, a.data(), 20000, b.data(), 20000, out.data(), tw, 7,
+                                     640, 3),
+                  0);
+    }));
+    EXPECT_TRUE(tried_a_thread([&] {
+        ASSERT_EQ(hntt_multiply(nullptr, a.data(), b.data(), 200000, out.data(), tw, 3), 0);
+    }));
+    ASSERT_EQ(fft_multiply(nullptr, a.data(), b.data(), 200000, ref.data(), tw), 0u);
+    EXPECT_EQ(out, ref);
+}
+
+} // namespace

@@ -20,8 +20,8 @@
 // 64*words bits of the product of two such operands (key = f*b exactly).
 struct FftSizeRow {
     uint64_t key;
-    uint64_t code;  // length code, low 32 bits used
-    uint64_t bits;  // bits per point
+    uint64_t code; // length code, low 32 bits used
+    uint64_t bits; // bits per point
 };
 
 constexpr uint32_t FFT_SIZE_ROWS = 73;
@@ -64,11 +64,11 @@ struct FftTwiddleSubtable {
 };
 
 struct FftTwiddleTables {
-    uint32_t built_code;  // code of the row built for, plus 4; 0 when empty
+    uint32_t built_code; // code of the row built for, plus 4; 0 when empty
     FftTwiddleSubtable radix2;
     FftTwiddleSubtable radix3;
     FftTwiddleSubtable radix5;
-    FftTwiddleSubtable radix7;  // never built
+    FftTwiddleSubtable radix7; // never built
 };
 
 // Operands the set is built for at most; the set then covers FFT_SIZE_TABLE
@@ -120,6 +120,19 @@ void fft_multiply_inverse(uint32_t* H, double* T, const double* A, uint32_t code
 [[nodiscard]] int32_t fft_fermat_multiply_inverse(uint32_t* H, double* T, const double* A,
                                                   uint32_t code, uint32_t b,
                                                   FftTwiddleTables* tables);
+
+// The element forms of 16-bit points, without a points buffer: the forward
+// reads the points straight from the n = N / 2 words of the element, the
+// inverse packs the carried points straight into them and returns 1 when
+// the element is 2^(16N) (words all 0; the caller sets the top word). Two
+// points to a word make this cheaper than cutting and packing; other widths
+// go through the points buffer. n is a multiple of 4.
+void fft_forward_words16(const uint32_t* words, double* T, uint32_t code, FftTwiddleTables* tables);
+[[nodiscard]] int32_t fft_fermat_square_inverse_words16(uint32_t* words, uint64_t n, double* T,
+                                                        uint32_t code, FftTwiddleTables* tables);
+[[nodiscard]] int32_t fft_fermat_multiply_inverse_words16(uint32_t* words, uint64_t n, double* T,
+                                                          const double* A, uint32_t code,
+                                                          FftTwiddleTables* tables);
 
 // Subtracts a carry (+1 or -1) that passed the top of an element at its
 // bottom; 1 when the element is 2^(bN) (all points left 0), else 0.

@@ -1,6 +1,7 @@
 // Products in RAM: two forward transforms (at once on two threads when the
-// product has thread levels), element products, inverse transform with
-// recombination into the kept words of the product.
+// product has thread levels and the transforms repay a thread), element
+// products, inverse transform with recombination into the kept words of the
+// product.
 #include <cstring>
 
 #include "multiply/fft/fft.h"
@@ -24,7 +25,9 @@ int64_t hntt_multiply_truncated_core(Heap* heap, const uint32_t* a, uint64_t len
     uint32_t* Y = (uint32_t*)heap_alloc(heap, 4 * transform_words, 8);
     void* S = heap_alloc(heap, hntt_pointwise_scratch_bytes(n, W), 16);
     uint32_t* F = X + transform_words;
-    if (W == 0) {
+    // The two forward transforms go to two threads only when each repays the
+    // start (the work of the transform list, in word-levels).
+    if (W == 0 || k * transform_words < HNTT_THREAD_WORK) {
         hntt_forward(a, lenA, p, X, n, n + 1, k, F);
         hntt_forward(b, lenB, p, Y, n, n + 1, k, F);
     } else {
@@ -47,8 +50,8 @@ int64_t hntt_multiply_core(Heap* heap, const uint32_t* a, uint64_t lenA, const u
     return hntt_multiply_truncated_core(heap, a, lenA, b, lenB, out, 0, twiddles, k, m, t);
 }
 
-int64_t hntt_multiply(Heap* heap, const uint32_t* a, const uint32_t* b, uint64_t len,
-                      uint32_t* out, const FftTwiddleTables* twiddles, uint32_t t) {
+int64_t hntt_multiply(Heap* heap, const uint32_t* a, const uint32_t* b, uint64_t len, uint32_t* out,
+                      const FftTwiddleTables* twiddles, uint32_t t) {
     if (len < HNTT_MULTIPLY_THRESHOLD && (t == 0 || len < HNTT_THREADED_FROM))
         return (int64_t)fft_multiply(heap, a, b, len, out, const_cast<FftTwiddleTables*>(twiddles));
     uint32_t k, m;
@@ -60,7 +63,7 @@ int64_t hntt_multiply_truncated(Heap* heap, const uint32_t* a, const uint32_t* b
                                 uint32_t* out, uint64_t cut, const FftTwiddleTables* twiddles,
                                 uint32_t t) {
     if (cut == 0) return hntt_multiply(heap, a, b, len, out, twiddles, t);
-    if (cut >= 2 * len) return 0;  // nothing kept
+    if (cut >= 2 * len) return 0; // nothing kept
     if (cut > len) {
         uint64_t e = cut - len;
         a += e;

@@ -3,10 +3,13 @@
 //
 // (k, m) gives pieces of p = m 2^k / 256 - 1 words, elements of
 // n = m 2^k / 128 = 2p + 2 words and capacity C(k, m) = 2^k p words.
+#include "multiply/fft/fft.h"
 #include "multiply/hntt/hntt.h"
 #include "multiply/hntt/hntt_tuning.h"
 
-static uint64_t capacity(uint32_t k, uint64_t m) { return (((m << k) >> 8) - 1) << k; }
+static uint64_t capacity(uint32_t k, uint64_t m) {
+    return (((m << k) >> 8) - 1) << k;
+}
 
 // The row of the element FFT table for an element of n words, or null.
 static const FntInnerFftRow* inner_row(uint64_t n) {
@@ -14,22 +17,14 @@ static const FntInnerFftRow* inner_row(uint64_t n) {
     uint32_t lo = 0, hi = FNT_INNER_FFT_ROWS;
     while (lo < hi) {
         uint32_t mid = (lo + hi) / 2;
-        if (FNT_INNER_FFT_TABLE[mid].element_bits < bits) lo = mid + 1;
-        else hi = mid;
+        if (FNT_INNER_FFT_TABLE[mid].element_bits < bits)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
     if (lo < FNT_INNER_FFT_ROWS && FNT_INNER_FFT_TABLE[lo].element_bits == bits)
         return &FNT_INNER_FFT_TABLE[lo];
     return nullptr;
-}
-
-static uint64_t code_points(uint32_t code) {
-    uint32_t s = code >> 2;
-    switch (code & 3) {
-        case 0: return 1ull << s;
-        case 2: return 3ull << (s - 1);
-        case 1: return 5ull << (s - 2);
-    }
-    return 0;
 }
 
 // 0 with the row's pair, 1 past the last row.
@@ -37,8 +32,10 @@ static int table_lookup(const HnttParamTable* t, uint64_t size, uint32_t* k, uin
     uint32_t lo = 0, hi = t->rows;
     while (lo < hi) {
         uint32_t mid = (lo + hi) / 2;
-        if (t->keys[mid] < size) lo = mid + 1;
-        else hi = mid;
+        if (t->keys[mid] < size)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
     if (lo == t->rows) return 1;
     *k = t->pairs[lo].k;
@@ -92,7 +89,7 @@ int hntt_params_compute(uint64_t size, uint32_t* k_out, uint32_t* m_out) {
                 best_k = k;
                 best_m = m;
             }
-            break;  // larger m at this k are not tried
+            break; // larger m at this k are not tried
         }
     }
     if (!found) return 1;
@@ -141,7 +138,7 @@ static void element_plan(FntProductPlan* plan, const FftTwiddleTables* twiddles,
     const FntInnerFftRow* row = inner_row(n);
     plan->mode = 1;
     plan->length_code = row ? row->length_code : 0;
-    plan->points = row ? code_points(row->length_code) : 0;
+    plan->points = row ? fft_code_length(row->length_code) : 0;
     plan->bits_per_point = row ? (uint32_t)row->bits_per_point : 0;
     plan->twiddles = twiddles;
     plan->scratch_words = (square ? 3 : 5) * plan->points;

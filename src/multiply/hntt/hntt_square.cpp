@@ -41,7 +41,7 @@ int64_t hntt_square(Heap* heap, const uint32_t* x, uint64_t len, uint32_t* out,
 int64_t hntt_square_truncated(Heap* heap, const uint32_t* x, uint64_t len, uint32_t* out,
                               uint64_t cut, const FftTwiddleTables* twiddles, uint32_t t) {
     if (cut == 0) return hntt_square(heap, x, len, out, twiddles, t);
-    if (cut >= 2 * len) return 0;  // nothing kept
+    if (cut >= 2 * len) return 0; // nothing kept
     if (cut > len) {
         // The low cut - len words cannot reach the kept words but by carries.
         x += cut - len;

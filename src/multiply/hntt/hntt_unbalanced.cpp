@@ -65,7 +65,8 @@ int64_t hntt_multiply_unbalanced_chunks(Heap* heap, const uint32_t* a, uint64_t 
     if (hntt_params_multiply(2 * S, &k1, &m1) != 0) fatal_error(TOO_LARGE);
     // A refusal for the whole product only selects chunking.
     bool whole = hntt_params_multiply(L + S, &k2, &m2) == 0;
-    if (whole && k1 == k2 && m1 == m2) return hntt_multiply_core(heap, A, L, B, S, out, twiddles, k1, m1, t);
+    if (whole && k1 == k2 && m1 == m2)
+        return hntt_multiply_core(heap, A, L, B, S, out, twiddles, k1, m1, t);
     if (whole && L < 4 * S) return hntt_multiply_core(heap, A, L, B, S, out, twiddles, k2, m2, t);
     int64_t r;
     if (L <= 2 * S) {
@@ -131,7 +132,7 @@ int64_t hntt_multiply_unbalanced(Heap* heap, const uint32_t* a, uint64_t lenA, c
                                  uint64_t lenB, uint32_t* out, uint64_t cut,
                                  const FftTwiddleTables* twiddles, uint32_t t) {
     if (cut == 0) return hntt_multiply_unbalanced_chunks(heap, a, lenA, b, lenB, out, twiddles, t);
-    if (cut >= lenA + lenB) return 0;  // nothing kept
+    if (cut >= lenA + lenB) return 0; // nothing kept
     uint64_t dA = cut > lenB ? cut - lenB : 0;
     uint64_t dB = cut > lenA ? cut - lenA : 0;
     a += dA;
