@@ -6,6 +6,9 @@
 #include "settings/settings.h"
 
 int main() {
+    // Ctrl-C, a closed terminal or kill leave the terminal as it was found
+    // and take the unfinished files with them.
+    platform_exit_handlers_install();
 #if !defined(TQ_TARGET_IA32)
     // Denormals would slow the FFT's round-off tails a hundredfold.
     platform_set_ftz_daz();

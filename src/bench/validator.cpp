@@ -17,27 +17,13 @@ constexpr uint32_t VERSION_LIMIT = 79;
 constexpr uint32_t PROCESSOR_LIMIT = 48;
 constexpr uint32_t CHECKSUM_LIMIT = 32;
 
-// One line typed in bright cyan: leading NULs and line breaks skipped, ended
-// by a line break or NUL after the first character or by the limit. Returns
-// the characters read; end of input before any character ends the program.
+// One line typed in bright cyan, its first limit characters kept (the rest
+// of a longer line is dropped). Returns the characters kept.
 uint32_t read_text_line(wchar_t* out, uint32_t limit) {
     console_color_cyan(1);
-    uint32_t n = 0;
-    wchar_t c;
-    while (n < limit) {
-        if (!console_getc(&c)) {
-            if (n == 0) console_end_of_input();
-            break;
-        }
-        if (c == 0 || c == L'\n' || c == L'\r') {
-            if (n == 0) continue;
-            break;
-        }
-        out[n++] = c;
-    }
-    out[n] = 0;
+    uint64_t n = console_read_text_line(out, uint64_t(limit) + 1);
     console_color_normal();
-    return n;
+    return n < limit ? uint32_t(n) : limit;
 }
 
 uint64_t read_u64_typed() {
@@ -149,7 +135,7 @@ void validate_benchmark() {
     if (n < 5 || std::wcscmp(path + n - 3, L"txt") != 0) std::wcscat(path, L".txt");
 
     FILE* file = platform_fopen(path, "rb");
-    if (!file) fatal_error(L"Unable to open or create file.");
+    if (!file) fatal_file_error(L"Unable to open or create file.", path, true);
 
     // 16 placeholder bytes, replaced by F(s1) and F(s2) before hashing, then
     // the file through its first "----".

@@ -165,15 +165,15 @@ void menu_benchmark_pi() {
 
 // The last ten digits of the result file folded into an integer.
 static int64_t read_last_ten_digits(const wchar_t* name) {
-    if (!platform_file_exists(name)) fatal_error(L"Path does not exist.");
+    if (!platform_file_exists(name)) fatal_file_error(L"Path does not exist.", name, false);
     FILE* file = platform_fopen(name, "rb");
-    if (!file) fatal_error(L"Error Reading File.");
+    if (!file) fatal_file_error(L"Error Reading File.", name, true);
     int64_t size = -1;
     if (std::fseek(file, 0, SEEK_END) == 0) size = platform_ftell(file);
-    if (size < 10) fatal_error(L"Error Reading File.");
+    if (size < 10) fatal_file_error(L"Error Reading File.", name, false);
     unsigned char bytes[10];
     if (platform_fseek(file, (uint64_t)size - 10) != 0 || std::fread(bytes, 1, 10, file) != 10)
-        fatal_error(L"Error Reading File.");
+        fatal_file_error(L"Error Reading File.", name, false);
     file_close_checked(file);
     int64_t value = 0;
     for (unsigned char b : bytes)

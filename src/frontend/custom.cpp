@@ -156,7 +156,10 @@ void menu_print_settings(const ComputeSettings* s) {
     console_set_attribute(7);
     console_print(L"\n");
     console_print(L"  6     Write Digits To:   ");
-    print_colored(11, s->output_path ? s->output_path : L"Default Path");
+    // A path of many-byte characters may be longer than one console write.
+    console_set_attribute(11);
+    console_print_path(s->output_path ? s->output_path : L"Default Path");
+    console_set_attribute(7);
     console_print(L"\n");
     console_print(L"  7     Compress Output:   ");
     console_set_attribute(11);

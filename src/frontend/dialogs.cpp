@@ -165,11 +165,7 @@ void menu_enter_output_path(ComputeSettings* s) {
     wchar_t path[OUTPUT_PATH_MAX_CHARS + 1];
     for (;;) {
         console_print(L"Path: ");
-        read_console_path(path);
-        if (settings_test_path(nullptr, path) == 0) break;
-        console_print(L"Error: ");
-        print_colored(14, L"Unable to write to path.");
-        console_print(L"\n");
+        if (read_writable_path(path)) break;
     }
     heap_free(s->output_path);
     size_t n = std::wcslen(path);

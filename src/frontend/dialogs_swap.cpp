@@ -87,13 +87,7 @@ void menu_enter_swap_disks(ComputeSettings* s) {
         console_print(L"Path ");
         run_print_u32(i);
         console_print(L": ");
-        read_console_path(path);
-        if (settings_test_path(nullptr, path) != 0) {
-            console_print(L"Error: ");
-            print_colored(14, L"Unable to write to path.");
-            console_print(L"\n");
-            continue;
-        }
+        if (!read_writable_path(path)) continue;
         if (!s->swap_disks) {
             s->swap_disks = (SwapDiskList*)heap_alloc(nullptr, sizeof(SwapDiskList), 8);
             s->swap_disks->count = 0;

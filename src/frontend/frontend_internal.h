@@ -19,11 +19,15 @@ void print_digit_count(uint64_t digits);
 // Prints a coloured text then returns to attribute 7.
 void print_colored(uint32_t attribute, const wchar_t* text);
 
-// Reads a path typed at the console (line ends before the first character
-// skipped; at most OUTPUT_PATH_MAX_CHARS characters). Into a caller buffer of
-// OUTPUT_PATH_MAX_CHARS + 1 characters.
-void read_console_path(wchar_t* out);
-// Reads an unsigned 64-bit decimal number typed in bright cyan (no prompt).
-// False when the input is not a number that fits 64 bits (the rest of its
-// line is dropped); the caller asks again. Ends the program at end of input.
+// Reads a directory path typed at the console in bright cyan (line ends
+// before the first character skipped) into a caller buffer of
+// OUTPUT_PATH_MAX_CHARS + 1 characters and tests it with settings_test_path.
+// A path that cannot be written to, or a line of more than
+// OUTPUT_PATH_MAX_CHARS characters, prints "Error: Unable to write to path."
+// and gives false; the caller asks again.
+bool read_writable_path(wchar_t* out);
+// Reads one line typed in bright cyan (no prompt) as an unsigned 64-bit
+// decimal number, thousands separators allowed (console_scan_u64). False
+// when the line holds anything else or the number does not fit 64 bits; the
+// caller asks again. Ends the program at end of input.
 bool read_console_u64(uint64_t* value);

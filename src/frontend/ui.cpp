@@ -53,21 +53,15 @@ bool read_console_u64(uint64_t* value) {
     return ok != 0;
 }
 
-void read_console_path(wchar_t* out) {
+bool read_writable_path(wchar_t* out) {
     console_set_attribute(11);
-    wchar_t c;
-    size_t n = 0;
-    for (;;) {
-        if (!console_getc(&c)) console_end_of_input();
-        if (c != L'\n' && c != L'\r' && c != 0) break;
-    }
-    for (;;) {
-        out[n++] = c;
-        if (n == OUTPUT_PATH_MAX_CHARS) break;
-        if (!console_getc(&c)) break; // the last line of the input may lack its end
-        if (c == L'\n' || c == L'\r' || c == 0) break;
-    }
-    out[n] = 0;
+    uint64_t length = console_read_text_line(out, OUTPUT_PATH_MAX_CHARS + 1);
     console_set_attribute(7);
+    // A longer line is refused whole: its first characters would name some
+    // other folder than the one typed.
+    if (length <= OUTPUT_PATH_MAX_CHARS && settings_test_path(nullptr, out) == 0) return true;
+    console_print(L"Error: ");
+    print_colored(14, L"Unable to write to path.");
+    console_print(L"\n");
+    return false;
 }
-

@@ -19,8 +19,31 @@ int file_kind(const wchar_t* path) {
     fatal_error(L"Unrecognized file extension.");
 }
 
+// What the count means: where the files first differ, or that they agree to
+// the end of the shorter one (and how long the other one is), so a count is
+// never mistaken for full agreement.
+void print_verdict(uint64_t matched, uint64_t total1, uint64_t total2) {
+    uint64_t shorter = total1 < total2 ? total1 : total2;
+    uint64_t longer = total1 < total2 ? total2 : total1;
+    console_print(L"\n");
+    if (matched < shorter) {
+        console_print(L"First mismatch at digit ");
+        console_print_grouped(matched + 1, 0);
+        console_print(L" after the decimal point.");
+    } else if (shorter == longer) {
+        console_print(L"All digits match.");
+    } else {
+        console_print(L"All digits of the shorter file match; the other file holds ");
+        console_print_grouped(longer, 0);
+        console_print(L" digits.");
+    }
+}
+
+// Counts the digits that agree from the first one, up to the first
+// difference or the end of the shorter file (total1 and total2 digits).
 template <typename Equal>
-uint64_t compare_loop(uint64_t count, Equal next_equal) {
+uint64_t compare_loop(uint64_t total1, uint64_t total2, Equal next_equal) {
+    uint64_t count = total1 < total2 ? total1 : total2;
     uint64_t matched = 0, since = 0;
     int64_t last = timer_process_ms();
     while (matched < count) {
@@ -33,10 +56,9 @@ uint64_t compare_loop(uint64_t count, Equal next_equal) {
         }
     }
     output_print_progress(L"Comparing:  ", matched, L"  digits matched");
+    print_verdict(matched, total1, total2);
     return matched;
 }
-
-uint64_t min_u64(uint64_t a, uint64_t b) { return a < b ? a : b; }
 
 // The comparers' two private pools, one per file.
 struct ComparePools {
@@ -68,7 +90,7 @@ uint64_t compare_txt_txt(const wchar_t* path1, const wchar_t* path2) {
     TxtDigitReader a, b;
     digits_txt_reader_open(&pools.first, &a, path1);
     digits_txt_reader_open(&pools.second, &b, path2);
-    uint64_t matched = compare_loop(min_u64(a.digit_count, b.digit_count), [&] {
+    uint64_t matched = compare_loop(a.digit_count, b.digit_count, [&] {
         return digits_txt_reader_next(&a) == digits_txt_reader_next(&b);
     });
     digits_txt_reader_close(&a);
@@ -82,9 +104,8 @@ uint64_t compare_txt_tqz(const wchar_t* txt_path, const wchar_t* tqz_path) {
     TqzReader b;
     digits_txt_reader_open(&pools.first, &a, txt_path);
     tqz_reader_open(&pools.second, &b, tqz_path);
-    uint64_t count = min_u64(a.digit_count, b.total_digits);
     start_series(&b);
-    uint64_t matched = compare_loop(count, [&] {
+    uint64_t matched = compare_loop(a.digit_count, b.total_digits, [&] {
         char c = digits_txt_reader_next(&a);
         return c == tqz_digit_char(tqz_reader_next(&b));
     });
@@ -102,10 +123,10 @@ uint64_t compare_tqz_tqz(const wchar_t* path1, const wchar_t* path2) {
         console_print(L"Mismatching Base");
         fatal_pause_exit(0);
     }
-    uint64_t count = min_u64(a.total_digits, b.total_digits);
     start_series(&a);
     start_series(&b);
-    uint64_t matched = compare_loop(count, [&] { return tqz_reader_next(&a) == tqz_reader_next(&b); });
+    uint64_t matched = compare_loop(a.total_digits, b.total_digits,
+                                    [&] { return tqz_reader_next(&a) == tqz_reader_next(&b); });
     tqz_reader_destroy(&a);
     tqz_reader_destroy(&b);
     return matched;

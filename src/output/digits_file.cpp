@@ -1,7 +1,10 @@
 // Buffered output file: every digit file and the validation file go through
 // one large buffer (half the free bytes of the caller's Heap, at most 2 GiB)
-// that reaches the disk in whole-buffer writes. A file that cannot be opened
-// is reported and tried again after a key; a failed write ends the program.
+// that reaches the disk in whole-buffer writes. The bytes go to a staged file
+// that replaces the file of the path only when it is complete and closed, so
+// a failed or interrupted write never costs an earlier file of that name. A
+// file that cannot be opened is reported and tried again after a key; a
+// failed write ends the program, and the exit removes the staged file.
 #include <cstring>
 #include <cwchar>
 
@@ -13,15 +16,17 @@ namespace {
 constexpr uint64_t FILE_BUFFER_NO_HEAP = 512;
 constexpr uint64_t FILE_BUFFER_MAX = uint64_t(1) << 31;
 
-[[noreturn]] void write_failed() {
-    output_print_file_error(L"Error Writing File.");
+// The error on a line of its own (never behind a progress line) with the
+// file it concerns.
+[[noreturn]] void write_failed(const BufferedOutFile* f) {
+    output_print_file_error(L"Error Writing File.", f->path);
     fatal_pause_exit(1);
 }
 
 void flush_full(BufferedOutFile* f) {
     if (std::fwrite(f->buffer, 1, size_t(f->capacity), f->handle) != f->capacity) {
-        output_set_last_error_from_errno();
-        write_failed();
+        platform_set_last_error_errno(true);
+        write_failed(f);
     }
     f->fill = 0;
 }
@@ -32,18 +37,8 @@ void digits_file_create(Heap* heap, BufferedOutFile* f, const wchar_t* path) {
     size_t len = std::wcslen(path);
     f->path = (wchar_t*)heap_alloc(heap, (len + 1) * sizeof(wchar_t), 8);
     std::memcpy(f->path, path, (len + 1) * sizeof(wchar_t));
-    std::string narrow = output_path_utf8(f->path);
-    for (;;) {
-        errno = 0;
-        f->handle = std::fopen(narrow.c_str(), "wb");  // created or cut to zero length
-        if (f->handle) break;
-        output_set_last_error_from_errno();
-        output_print_file_error(L"Unable to open or create file.");
-        console_color_red(1);
-        console_print(L"\nRe-attempting...\n");
-        console_color_normal();
-        output_retry_wait();
-    }
+    while (staged_file_create(&f->staged, f->path) != 0) output_report_open_failure(f->path);
+    f->handle = f->staged.stream;
     std::setvbuf(f->handle, nullptr, _IONBF, 0);
     uint64_t capacity = FILE_BUFFER_NO_HEAP;
     if (heap) {
@@ -94,12 +89,15 @@ void digits_file_put_int(BufferedOutFile* f, int64_t value) {
 void digits_file_close(BufferedOutFile* f) {
     if (f->fill) {
         if (std::fwrite(f->buffer, 1, size_t(f->fill), f->handle) != f->fill) {
-            output_set_last_error_from_errno();
-            winerr_print_last();
-            fatal_pause_exit(1);
+            platform_set_last_error_errno(true);
+            write_failed(f);
         }
     }
-    if (std::fclose(f->handle) != 0) fatal_error(L"Unable to close file.");
+    // A failed sync is a failed write: the bytes may not be on the disk.
+    if (staged_file_close(&f->staged) != 0) write_failed(f);
+    // Only a complete file takes the name; a refused rename (a folder of
+    // that name, say) is reported and tried again after a key.
+    while (staged_file_publish(&f->staged, f->path) != 0) output_report_open_failure(f->path);
     heap_free(f->path);
     heap_free(f->buffer);
 }

@@ -120,8 +120,9 @@ void baseconv_to_decimal_ram(Heap* heap, DecimalWords* out, BigFloat* x, uint64_
 // ---------------------------------------------------------------------------
 
 struct BufferedOutFile {
-    wchar_t* path;
-    std::FILE* handle;
+    wchar_t* path;      // the final name; the bytes go to staged until close
+    std::FILE* handle;  // staged.stream
+    StagedFile staged;
     uint8_t* buffer;
     uint64_t capacity;
     uint64_t fill;
@@ -199,7 +200,9 @@ struct TqzWriter {
     uint64_t total_digits;
     uint64_t blocksize;
     uint64_t total_blocks;
-    wchar_t* folder;
+    wchar_t* folder;        // where the block files are made (the staged folder of a series)
+    wchar_t* final_folder;  // a series' own folder; null for one file
+    StagedFolder staging;
     wchar_t* file_path;
     uint64_t number_end;
     uint64_t digits_written;
@@ -277,7 +280,8 @@ void viewer_tqz_decompress(TqzReader* reader);
 void viewer_txt_compress(Heap* heap, TxtDigitReader* reader);
 
 // Console prompts of the digit tools. A number prompt asks again (prompt
-// included) until min <= value <= max; a line keeps at most n-1 characters.
+// included) until min <= value <= max; a line keeps at most n-1 characters
+// (the rest of a longer line is dropped).
 uint64_t console_read_u64_range(const wchar_t* prompt, uint64_t min, uint64_t max);
 void console_read_line(wchar_t* buffer, uint64_t n);
 

@@ -6,19 +6,22 @@
 
 #include "output/output.h"
 #include "output/output_config.h"
+#include "platform/platform.h"
 
 // UTF-8 form of a wide path, for the standard library's file calls.
 std::string output_path_utf8(const wchar_t* path);
-// Records errno as the calling thread's last error in the Windows numbering,
-// so winerr_print_last names the cause of a failed file call.
-void output_set_last_error_from_errno();
 // Prints a text taken from a file as plain text: each byte as one character,
 // control characters shown as '?', in pieces the console buffer accepts.
 void output_print_plain(const char* text);
-// "\n", the text in bright red, "\n\n", the last error line, colour 7.
-void output_print_file_error(const wchar_t* text);
-// The wait for a key of a retry loop; at end of input the program ends (1).
-void output_retry_wait();
+// In bright red: "\n", the text, "\n", the file line, "\n", the last error
+// line; then colour 7.
+void output_print_file_error(const wchar_t* text, const wchar_t* path);
+// "Unable to open or create file." for path with the error, "Re-attempting...",
+// and the wait for a key before the caller tries again.
+void output_report_open_failure(const wchar_t* path);
+// The wait for a key of a retry loop; at end of input the program ends with
+// the failure message (fatal_error) instead of trying again.
+void output_retry_wait(const wchar_t* failure);
 // Decimal digits of v (at least one), written most significant first.
 int output_u64_to_text(uint64_t v, char* out);
 // Number of decimal digits of v, at least 1.

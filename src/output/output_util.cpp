@@ -1,6 +1,5 @@
 // Small helpers of the output module: path encoding, error numbers, plain
 // printing of texts read from files, progress lines.
-#include <cerrno>
 #include <cstring>
 #include <cwchar>
 
@@ -30,25 +29,6 @@ std::string output_path_utf8(const wchar_t* path) {
     return s;
 }
 
-void output_set_last_error_from_errno() {
-    int e = errno;
-    uint32_t code;
-    switch (e) {
-        case EACCES:
-        case EPERM: code = 5; break;
-        case ENOMEM: code = 8; break;
-        case EIO: code = 29; break;
-        case ENOSPC:
-#ifdef EDQUOT
-        case EDQUOT:
-#endif
-            code = 112;
-            break;
-        default: code = 0x20000000u | uint32_t(e); break;
-    }
-    winerr_set_last(code);
-}
-
 void output_print_plain(const char* text) {
     // 400 characters of at most 2 UTF-8 bytes each stay below the 2046-byte limit.
     wchar_t piece[401];
@@ -67,17 +47,27 @@ void output_print_plain(const char* text) {
     if (n) console_print(piece);
 }
 
-void output_print_file_error(const wchar_t* text) {
+void output_print_file_error(const wchar_t* text, const wchar_t* path) {
     console_color_red(1);
     console_print(L"\n");
     console_print(text);
-    console_print(L"\n\n");
+    console_print(L"\n");
+    console_print_file_line(path);
+    console_print(L"\n");
     winerr_print_last();
     console_color_normal();
 }
 
-void output_retry_wait() {
-    if (!console_wait_key()) fatal_exit_now(1);
+void output_report_open_failure(const wchar_t* path) {
+    output_print_file_error(L"Unable to open or create file.", path);
+    console_color_red(1);
+    console_print(L"\nRe-attempting...\n");
+    console_color_normal();
+    output_retry_wait(L"Unable to open or create file.");
+}
+
+void output_retry_wait(const wchar_t* failure) {
+    if (!console_wait_key()) fatal_error(failure);
 }
 
 int output_u64_to_text(uint64_t v, char* out) {

@@ -134,7 +134,10 @@ void tqz_reader_open(Heap* heap, TqzReader* r, const wchar_t* path) {
     r->number_end = len >= 4 ? len - 4 : 0;
     std::string narrow = output_path_utf8(path);
     r->stream = std::fopen(narrow.c_str(), "rb");
-    if (!r->stream) fatal_error(L"Unable to open or create file.");
+    if (!r->stream) {
+        platform_set_last_error_errno(false);
+        fatal_file_error(L"Unable to open or create file.", path, true);
+    }
 
     uint64_t consumed = 0;
     std::string line;
@@ -186,7 +189,10 @@ uint64_t tqz_reader_select_file(TqzReader* r, uint64_t n) {
     put_fixed_digits(r->path, r->number_end, r->number_width, n);
     std::string narrow = output_path_utf8(r->path);
     r->stream = std::fopen(narrow.c_str(), "rb");
-    if (!r->stream) fatal_error(L"Unable to open or create file.");
+    if (!r->stream) {
+        platform_set_last_error_errno(false);
+        fatal_file_error(L"Unable to open or create file.", r->path, true);
+    }
     r->data_offset = skip_header_counted(r->stream);
     return r->data_offset;
 }

@@ -6,8 +6,6 @@
 // be split into numbered block files in a folder of their own.
 #include <cstring>
 #include <cwchar>
-#include <filesystem>
-#include <system_error>
 
 #include "output/output_internal.h"
 
@@ -111,6 +109,54 @@ void print_written(const wchar_t* label, uint64_t count) {
     console_print(L"\n");
 }
 
+// Puts a complete series in place: its staged folder becomes the series'
+// folder in one rename, or, when an earlier series' folder is there, each
+// block file is renamed into it (replacing the block of the same name), with
+// Ctrl-C held so the moves are not cut off halfway.
+void series_publish(TqzWriter* w) {
+    for (;;) {
+        int r = staged_folder_publish(&w->staging, w->final_folder);
+        if (r == 0) return;
+        if (r == 1) break;
+        output_report_open_failure(w->final_folder);
+    }
+    size_t staged_length = std::wcslen(w->folder);
+    const wchar_t* block_name = w->file_path + staged_length;
+    WideTextBuffer from, to;
+    text_wide_init(nullptr, &from);
+    text_wide_init(nullptr, &to);
+    text_wide_append_str(nullptr, &from, w->folder);
+    text_wide_append_str(nullptr, &from, block_name);
+    text_wide_append_char(nullptr, &from, 0);
+    text_wide_append_str(nullptr, &to, w->final_folder);
+    text_wide_append_char(nullptr, &to, L'/');
+    size_t to_stem = to.length;
+    // The block numbers count up from all zeros, as the writer numbered them.
+    uint64_t number_end = w->number_end;
+    uint64_t width = output_decimal_width(w->total_blocks - 1);
+    for (uint64_t i = 0; i < width; i++) from.data[number_end - 1 - i] = L'0';
+    platform_exit_signals_hold();
+    for (uint64_t b = 0; b < w->total_blocks; b++) {
+        if (b > 0) {
+            uint64_t i = number_end - 1;
+            while (from.data[i] == L'9') from.data[i--] = L'0';
+            from.data[i]++;
+        }
+        to.length = to_stem;
+        text_wide_append_str(nullptr, &to, from.data + staged_length);
+        text_wide_append_char(nullptr, &to, 0);
+        while (platform_file_rename(from.data, to.data) != 0) {
+            platform_exit_signals_release();
+            output_report_open_failure(to.data);
+            platform_exit_signals_hold();
+        }
+    }
+    platform_exit_signals_release();
+    staged_folder_release(&w->staging);
+    text_release(&from);
+    text_release(&to);
+}
+
 }  // namespace
 
 const char* tqz_version_text() { return TQZ_VERSION_TEXT; }
@@ -159,6 +205,7 @@ void tqz_writer_open(Heap* heap, TqzWriter* w, const char* name_long, const char
     }
     WideTextBuffer path;
     text_wide_init(nullptr, &path);
+    w->final_folder = nullptr;
     if (w->total_blocks == 1) {
         w->folder = dup_wide_buffer(dir);
         text_wide_append_str(nullptr, &path, w->folder);
@@ -166,13 +213,13 @@ void tqz_writer_open(Heap* heap, TqzWriter* w, const char* name_long, const char
         w->number_end = 0;
     } else {
         text_wide_append_str(nullptr, &dir, name);
-        w->folder = nullptr;
-        {
-            wchar_t* created = dup_wide_buffer(dir);
-            std::error_code ec;
-            std::filesystem::create_directory(output_path_utf8(created), ec);  // an existing one is used
-            heap_free(created);
-        }
+        // The blocks are made in a staged folder beside the series' folder and
+        // moved into it only when the last one is complete (series_publish).
+        w->final_folder = dup_wide_buffer(dir);
+        while (staged_folder_create(&w->staging, w->final_folder) != 0)
+            output_report_open_failure(w->final_folder);
+        dir.length = 0;
+        text_wide_append_str(nullptr, &dir, w->staging.temp_path);
         text_wide_append_char(nullptr, &dir, L'/');
         w->folder = dup_wide_buffer(dir);
         text_wide_append_str(nullptr, &path, w->folder);
@@ -203,10 +250,12 @@ void tqz_put_hex_digit(TqzWriter* w, uint32_t digit) { take_digit(w, digit & 15)
 
 void tqz_writer_close(TqzWriter* w) {
     digits_file_close(&w->file);
+    if (w->final_folder) series_publish(w);
     heap_free(w->name_long);
     heap_free(w->name_short);
     heap_free(w->first_digits);
     heap_free(w->folder);
+    heap_free(w->final_folder);
     heap_free(w->file_path);
 }
 

@@ -14,12 +14,15 @@ void digits_txt_reader_open(Heap* heap, TxtDigitReader* r, const wchar_t* path) 
     std::string narrow = output_path_utf8(path);
     std::error_code ec;
     auto st = std::filesystem::status(narrow, ec);
-    if (ec || !std::filesystem::is_regular_file(st)) fatal_error(L"Path does not exist.");
+    if (ec || !std::filesystem::is_regular_file(st)) fatal_file_error(L"Path does not exist.", path, false);
     uint64_t size = std::filesystem::file_size(narrow, ec);
-    if (ec) fatal_error(L"Path does not exist.");
+    if (ec) fatal_file_error(L"Path does not exist.", path, false);
     r->digit_count = size;
     r->file = std::fopen(narrow.c_str(), "rb");
-    if (!r->file) fatal_error(L"Unable to open or create file.");
+    if (!r->file) {
+        platform_set_last_error_errno(false);
+        fatal_file_error(L"Unable to open or create file.", path, true);
+    }
     bool found = false;
     uint64_t offset = 0;
     for (int i = 0; i < HEAD_BYTES; i++) {

@@ -120,25 +120,8 @@ uint64_t console_read_u64_range(const wchar_t* prompt, uint64_t min, uint64_t ma
 
 void console_read_line(wchar_t* buffer, uint64_t n) {
     console_set_attribute(11);
-    uint64_t kept = 0;
-    for (;;) {
-        wchar_t c;
-        if (!console_getc(&c)) {
-            if (kept == 0) {
-                console_color_normal();
-                console_end_of_input();
-            }
-            break;
-        }
-        if (c == 0 || c == L'\n' || c == L'\r') {
-            if (kept == 0) continue;
-            break;
-        }
-        buffer[kept++] = c;
-        if (kept + 1 >= n) break;
-    }
+    console_read_text_line(buffer, n);
     console_color_normal();
-    buffer[kept] = 0;
 }
 
 void tqz_check_radix(const TqzReader* r) {

@@ -1,5 +1,6 @@
 // Console bytes on file descriptors 0 and 1, and the process exit.
 #include "platform/platform.h"
+#include "platform/internal.h"
 
 #include <cerrno>
 #include <termios.h>
@@ -72,6 +73,9 @@ int platform_read_key() {
     raw.c_lflag &= ~(tcflag_t)(ICANON | ECHO);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    // Known to the exit path before the mode changes, so Ctrl-C during the
+    // wait gives the shell its echo and line mode back.
+    platform_terminal_mode_saved(&saved);
     tcsetattr(0, TCSANOW, &raw);
     unsigned char c = 0;
     ssize_t r;
@@ -79,9 +83,6 @@ int platform_read_key() {
         r = read(0, &c, 1);
     } while (r < 0 && errno == EINTR);
     tcsetattr(0, TCSANOW, &saved);
+    platform_terminal_mode_saved(nullptr);
     return r == 1 ? c : -1;
-}
-
-void platform_exit(int code) {
-    _exit(code);
 }

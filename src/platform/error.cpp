@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 
 #include <cerrno>
+#include <cstring>
 
 static thread_local uint32_t last_error = 0;
 
@@ -33,4 +34,19 @@ void platform_set_last_error(uint32_t code) {
 }
 void platform_set_last_error_errno(bool writing) {
     last_error = platform_error_from_errno(errno, writing);
+}
+
+size_t platform_error_reason(uint32_t code, char* out, size_t capacity) {
+    if (capacity == 0) return 0;
+    out[0] = 0;
+    if (!(code & PLATFORM_ERROR_ERRNO_BIT) || code == PLATFORM_ERROR_ERRNO_BIT) return 0;
+    char buffer[128];
+    // The GNU strerror_r: the program never sets a locale, so the texts are
+    // the C locale's English ones.
+    const char* text = strerror_r((int)(code & ~PLATFORM_ERROR_ERRNO_BIT), buffer, sizeof buffer);
+    size_t n = strlen(text);
+    if (n >= capacity) n = capacity - 1;
+    memcpy(out, text, n);
+    out[n] = 0;
+    return n;
 }

@@ -2,6 +2,7 @@
 // digit and validation files. Transfers name their offset explicitly.
 #define _FILE_OFFSET_BITS 64
 #include "platform/platform.h"
+#include "platform/internal.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -15,7 +16,7 @@ static const uint64_t TRANSFER_CHUNK = 0x7FFFF000u;
 
 // Paths are converted into a heap copy: a path may be longer than any fixed
 // buffer the caller would think of.
-static char* path_utf8(const wchar_t* path) {
+char* platform_path_utf8(const wchar_t* path) {
     size_t n = platform_utf8_size(path);
     char* p = (char*)malloc(n);
     if (!p) return nullptr;
@@ -24,7 +25,7 @@ static char* path_utf8(const wchar_t* path) {
 }
 
 int platform_file_open(const wchar_t* path, uint32_t flags) {
-    char* p = path_utf8(path);
+    char* p = platform_path_utf8(path);
     if (!p) {
         platform_set_last_error(PLATFORM_ERROR_NOT_ENOUGH_MEMORY);
         return -1;
@@ -127,7 +128,7 @@ int platform_file_close(int fd) {
 }
 
 int platform_file_delete(const wchar_t* path) {
-    char* p = path_utf8(path);
+    char* p = platform_path_utf8(path);
     if (!p) return -1;
     int r = unlink(p);
     if (r != 0) platform_set_last_error_errno(true);
@@ -136,7 +137,7 @@ int platform_file_delete(const wchar_t* path) {
 }
 
 static int path_stat(const wchar_t* path, struct stat* st) {
-    char* p = path_utf8(path);
+    char* p = platform_path_utf8(path);
     if (!p) return -1;
     int r = stat(p, st);
     if (r != 0) platform_set_last_error_errno(false);
@@ -155,7 +156,7 @@ bool platform_directory_exists(const wchar_t* path) {
 }
 
 int platform_make_directory(const wchar_t* path) {
-    char* p = path_utf8(path);
+    char* p = platform_path_utf8(path);
     if (!p) return -1;
     int r = mkdir(p, 0777);
     int e = errno;
@@ -167,7 +168,7 @@ int platform_make_directory(const wchar_t* path) {
 }
 
 FILE* platform_fopen(const wchar_t* path, const char* mode) {
-    char* p = path_utf8(path);
+    char* p = platform_path_utf8(path);
     if (!p) {
         platform_set_last_error(PLATFORM_ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
@@ -186,4 +187,58 @@ int platform_fseek(FILE* file, uint64_t position) {
 
 int64_t platform_ftell(FILE* file) {
     return (int64_t)ftello(file);
+}
+
+int platform_file_rename(const wchar_t* from, const wchar_t* to) {
+    char* a = platform_path_utf8(from);
+    char* b = platform_path_utf8(to);
+    int r = -1;
+    if (a && b) {
+        r = rename(a, b);
+        if (r != 0) platform_set_last_error_errno(true);
+    } else {
+        platform_set_last_error(PLATFORM_ERROR_NOT_ENOUGH_MEMORY);
+    }
+    free(a);
+    free(b);
+    return r == 0 ? 0 : -1;
+}
+
+int platform_fsync(FILE* file) {
+    if (fflush(file) != 0) {
+        platform_set_last_error_errno(true);
+        return -1;
+    }
+    // A file that cannot be synced (a pipe, some network mounts) has nothing
+    // more to give; only real write errors fail here.
+    if (fsync(fileno(file)) != 0 && errno != EINVAL && errno != EROFS) {
+        platform_set_last_error_errno(true);
+        return -1;
+    }
+    return 0;
+}
+
+int platform_make_directory_new(const wchar_t* path) {
+    char* p = platform_path_utf8(path);
+    if (!p) {
+        platform_set_last_error(PLATFORM_ERROR_NOT_ENOUGH_MEMORY);
+        return -1;
+    }
+    int r = mkdir(p, 0777);
+    if (r != 0) platform_set_last_error_errno(true);
+    free(p);
+    return r == 0 ? 0 : -1;
+}
+
+int platform_remove_directory(const wchar_t* path) {
+    char* p = platform_path_utf8(path);
+    if (!p) return -1;
+    int r = rmdir(p);
+    if (r != 0) platform_set_last_error_errno(true);
+    free(p);
+    return r == 0 ? 0 : -1;
+}
+
+uint32_t platform_process_id() {
+    return (uint32_t)getpid();
 }

@@ -17,9 +17,12 @@ size_t platform_utf8_size(const wchar_t* text);
 // Converts into out (capacity bytes); returns the bytes written, terminator
 // included, or 0 when out is too small (nothing useful is left in it then).
 size_t platform_utf8_from_wide(const wchar_t* text, char* out, size_t capacity);
-// Decodes one UTF-8 sequence from next_byte(); malformed input gives U+FFFD.
-// Returns false at end of input before the first byte.
-bool platform_utf8_decode(int (*next_byte)(void* context), void* context, wchar_t* out);
+// Decodes one UTF-8 sequence from next_byte(); malformed input gives U+FFFD,
+// and a byte that breaks a sequence is handed back through unget_byte, so it
+// starts the next character. Returns false at end of input before the first
+// byte.
+bool platform_utf8_decode(int (*next_byte)(void* context), void (*unget_byte)(void* context, int),
+                          void* context, wchar_t* out);
 
 // ---------------------------------------------------------------------------
 // Console bytes
@@ -38,8 +41,33 @@ void platform_stdin_unget(int byte);
 // One key: raw mode on a terminal (no echo, no line wait), otherwise the next
 // byte of the input. -1 at end of input.
 int platform_read_key();
-// Ends the process at once with code (no destructors, no atexit handlers).
+// Ends the process at once with code (no destructors, no atexit handlers),
+// after restoring the terminal and removing the files registered below.
 [[noreturn]] void platform_exit(int code);
+// The runtime reports each colour change: at exit a terminal left in a colour
+// is reset.
+void platform_console_colour_changed(bool normal);
+
+// ---------------------------------------------------------------------------
+// The end of the process
+// ---------------------------------------------------------------------------
+
+// Ctrl-C, SIGTERM and SIGHUP (unless ignored when the program started) and a
+// return from main restore the terminal (colours, and the line mode and echo
+// that the wait for a key turns off), remove the registered files and end the
+// process, a signal with the code 128 + its number.
+void platform_exit_handlers_install();
+// Files (a folder: its files, then itself) that the program is writing and
+// that no exit may leave behind. Returns an id for platform_cleanup_forget,
+// or -1 when it cannot be recorded (no memory). Removal runs newest first.
+int32_t platform_cleanup_add(const wchar_t* path, bool folder);
+// The file is finished (renamed into place) or gone: stop tracking it.
+void platform_cleanup_forget(int32_t id);
+// Holds Ctrl-C and the like on the calling thread for a short step that must
+// not stop halfway (renaming the files of a series into place); a held
+// signal ends the process at the release. Nestable.
+void platform_exit_signals_hold();
+void platform_exit_signals_release();
 
 // ---------------------------------------------------------------------------
 // Last error, in the Windows numbering the error texts use
@@ -54,6 +82,10 @@ constexpr uint32_t PLATFORM_ERROR_DISK_FULL = 112;
 constexpr uint32_t PLATFORM_ERROR_ERRNO_BIT = 0x20000000;
 
 uint32_t platform_error_from_errno(int error_number, bool writing);
+// The system's reason for a code that carries an errno value ("No such file
+// or directory"); empty (0 returned) for the mapped codes and for 0. Returns
+// the bytes written, the terminator not counted.
+size_t platform_error_reason(uint32_t code, char* out, size_t capacity);
 uint32_t platform_last_error();
 void platform_set_last_error(uint32_t code);
 // Sets the last error from the current errno.
@@ -165,7 +197,17 @@ bool platform_file_exists(const wchar_t* path);
 bool platform_directory_exists(const wchar_t* path);
 // mkdir with mode 0777; 0 when made or already a directory.
 int platform_make_directory(const wchar_t* path);
-// fopen with a wide path; null with the last error set.
+// rename(2): replaces to (a file or a symbolic link itself, never the link's
+// target) in one step. 0, or -1 with the last error set.
+int platform_file_rename(const wchar_t* from, const wchar_t* to);
+// Flushes the stream and asks the system to put its bytes on the disk.
+int platform_fsync(FILE* file);
+// mkdir that fails when the name exists (last error set); 0 when made.
+int platform_make_directory_new(const wchar_t* path);
+int platform_remove_directory(const wchar_t* path);
+uint32_t platform_process_id();
+// fopen with a wide path; null with the last error set. Mode "x" creates
+// exclusively, "e" closes on exec.
 FILE* platform_fopen(const wchar_t* path, const char* mode);
 // 64-bit stream position; 0 on success.
 int platform_fseek(FILE* file, uint64_t position);

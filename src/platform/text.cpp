@@ -55,35 +55,48 @@ size_t platform_utf8_from_wide(const wchar_t* text, char* out, size_t capacity) 
     return n + 1;
 }
 
-bool platform_utf8_decode(int (*next_byte)(void*), void* context, wchar_t* out) {
+// Well-formed UTF-8 (the Unicode standard's table 3-7): the second byte's
+// range depends on the lead, which excludes overlong forms, surrogates and
+// values above U+10FFFF. A byte that does not continue the sequence is left
+// unread: it begins the next character (a line end stays a line end).
+bool platform_utf8_decode(int (*next_byte)(void*), void (*unget_byte)(void*, int), void* context,
+                          wchar_t* out) {
     int b = next_byte(context);
     if (b < 0) return false;
+    *out = (wchar_t)0xFFFD;
     if (b < 0x80) {
         *out = (wchar_t)b;
         return true;
     }
     int extra;
     uint32_t c;
-    if ((b & 0xE0) == 0xC0) {
+    int low = 0x80, high = 0xBF; // range of the second byte
+    if (b >= 0xC2 && b <= 0xDF) {
         extra = 1;
         c = (uint32_t)b & 0x1F;
-    } else if ((b & 0xF0) == 0xE0) {
+    } else if (b >= 0xE0 && b <= 0xEF) {
         extra = 2;
         c = (uint32_t)b & 0x0F;
-    } else if ((b & 0xF8) == 0xF0) {
+        if (b == 0xE0) low = 0xA0;
+        if (b == 0xED) high = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
         extra = 3;
         c = (uint32_t)b & 0x07;
+        if (b == 0xF0) low = 0x90;
+        if (b == 0xF4) high = 0x8F;
     } else {
-        *out = (wchar_t)0xFFFD;
-        return true;
+        return true; // a stray continuation byte or a lead that no character has
     }
     for (int i = 0; i < extra; ++i) {
         int x = next_byte(context);
-        if (x < 0 || (x & 0xC0) != 0x80) {
-            // A truncated or malformed sequence reads as one U+FFFD.
-            *out = (wchar_t)0xFFFD;
+        if (x < low || x > high) {
+            // A truncated sequence reads as one U+FFFD; the byte that broke it
+            // is read again as the start of the next character.
+            if (x >= 0) unget_byte(context, x);
             return true;
         }
+        low = 0x80;
+        high = 0xBF;
         c = (c << 6) | ((uint32_t)x & 0x3F);
     }
     *out = (wchar_t)c;

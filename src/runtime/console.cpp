@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstring>
+#include <cwchar>
 
 // The start-up check runs among the static initialisations; this file is part
 // of every program, since everything prints.
@@ -42,6 +43,39 @@ void console_printf(const char* format, ...) {
     if (n < 0) return;
     if ((size_t)n >= sizeof buffer) n = (int)sizeof buffer - 1;
     console_write(buffer, (size_t)n);
+}
+
+// Each end of a shortened path keeps at most this many UTF-8 bytes, so both
+// and the "..." between them fit the console buffer.
+constexpr size_t PATH_PART_BYTES = (CONSOLE_TEXT_LIMIT - 4) / 2;
+
+static size_t utf8_bytes_of(wchar_t c) {
+    wchar_t one[2] = {c, 0};
+    return platform_utf8_size(one) - 1;
+}
+
+void console_print_path(const wchar_t* path) {
+    if (platform_utf8_size(path) <= CONSOLE_TEXT_LIMIT) {
+        console_print(path);
+        return;
+    }
+    size_t n = wcslen(path);
+    size_t head = 0, head_bytes = 0;
+    while (head < n && head_bytes + utf8_bytes_of(path[head]) <= PATH_PART_BYTES)
+        head_bytes += utf8_bytes_of(path[head++]);
+    size_t tail = n, tail_bytes = 0;
+    while (tail > head && tail_bytes + utf8_bytes_of(path[tail - 1]) <= PATH_PART_BYTES)
+        tail_bytes += utf8_bytes_of(path[--tail]);
+    wchar_t shown[CONSOLE_BUFFER_BYTES];
+    size_t k = 0;
+    for (size_t i = 0; i < head; i++)
+        shown[k++] = path[i];
+    for (const wchar_t* dots = L"..."; *dots; dots++)
+        shown[k++] = *dots;
+    for (size_t i = tail; i < n; i++)
+        shown[k++] = path[i];
+    shown[k] = 0;
+    console_print(shown);
 }
 
 uint32_t console_print_grouped(uint64_t value, uint32_t width) {
@@ -90,6 +124,7 @@ int console_set_attribute(uint32_t attribute) {
         terminal.store(t, std::memory_order_relaxed);
     }
     if (!t) return 1;
+    platform_console_colour_changed(attribute == 7);
     static const int ANSI[8] = {30, 34, 32, 36, 31, 35, 33, 37};
     char seq[16];
     int n;

@@ -133,9 +133,35 @@ void winerr_print_last() {
     uint32_t code = platform_last_error();
     console_print(L"Windows Error Code: ");
     console_printf("%u", code);
+    // A code that carries an errno value gets the system's reason beside it,
+    // so the number need not be decoded by hand.
+    char reason[128];
+    if (platform_error_reason(code, reason, sizeof reason) > 0) console_printf(" (%s)", reason);
     console_print(L"    ");
     console_print(winerr_text(code));
     console_print(L"\n");
+}
+
+void console_print_file_line(const wchar_t* path) {
+    console_print(L"File: ");
+    console_print_path(path);
+    console_print(L"\n");
+}
+
+void fatal_file_error(const wchar_t* message, const wchar_t* path, bool with_error) {
+    fatal_enter();
+    console_print(L"\n\n");
+    console_color_red(1);
+    console_print(message);
+    console_print(L"\n");
+    console_print_file_line(path);
+    if (with_error) {
+        console_print(L"\n");
+        winerr_print_last();
+    }
+    console_color_normal();
+    console_print(L"\n");
+    fatal_pause_exit(1);
 }
 
 int file_seek_checked(FILE* file, uint64_t position) {

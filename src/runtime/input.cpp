@@ -11,13 +11,17 @@ static int next_stdin_byte(void*) {
     return platform_stdin_byte();
 }
 
+static void unget_stdin_byte(void*, int byte) {
+    platform_stdin_unget(byte);
+}
+
 bool console_getc(wchar_t* c) {
     if (pushed_valid) {
         pushed_valid = false;
         *c = pushed_char;
         return true;
     }
-    return platform_utf8_decode(next_stdin_byte, nullptr, c);
+    return platform_utf8_decode(next_stdin_byte, unget_stdin_byte, nullptr, c);
 }
 
 void console_ungetc(wchar_t c) {
@@ -35,42 +39,81 @@ void console_end_of_input() {
     fatal_exit_now(1);
 }
 
-static bool is_space(wchar_t c) {
-    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r' || c == L'\v' || c == L'\f';
+static bool is_line_end(wchar_t c) {
+    // A carriage return ends a line too, as the line end of a CRLF text
+    // reads on the Windows console.
+    return c == L'\n' || c == L'\r' || c == 0;
 }
 
-static void discard_line() {
-    wchar_t c;
-    while (console_getc(&c) && c != L'\n') {
-    }
-}
-
-int console_scan_u64(uint64_t* value) {
-    wchar_t c;
-    do {
-        if (!console_getc(&c)) console_end_of_input();
-    } while (is_space(c));
-    if (c < L'0' || c > L'9') {
-        // Not a number: the line is dropped so the question can be asked again
-        // instead of failing on the same character forever.
-        if (c != L'\n') discard_line();
-        return 0;
-    }
-    uint64_t v = 0;
-    bool overflow = false;
+uint64_t console_read_text_line(wchar_t* out, uint64_t capacity) {
+    uint64_t length = 0, kept = 0;
     for (;;) {
-        uint64_t d = (uint64_t)(c - L'0');
-        if (v > (UINT64_MAX - d) / 10) overflow = true;
-        v = v * 10 + d;
-        if (!console_getc(&c)) break;
-        if (c < L'0' || c > L'9') {
-            console_ungetc(c);
+        wchar_t c;
+        if (!console_getc(&c)) {
+            if (length == 0) console_end_of_input();
+            break; // the last line of the input may lack its end
+        }
+        if (is_line_end(c)) {
+            if (length == 0) continue; // empty lines are skipped
+            break;
+        }
+        if (kept + 1 < capacity) out[kept++] = c;
+        length++;
+    }
+    out[kept] = 0;
+    return length;
+}
+
+static bool is_blank(wchar_t c) {
+    return c == L' ' || c == L'\t' || c == L'\v' || c == L'\f';
+}
+
+// Longest line taken as a number: 20 digits, 6 separators and room for blanks.
+constexpr uint64_t NUMBER_LINE_CHARS = 64;
+
+// The number of a whole line: blanks around it, digits, optionally grouped
+// by thousands as the program prints them ("1,000,000"). Anything else on
+// the line refuses it, and the whole line is used up either way, so no
+// remainder answers the next question. -1 for a blank line.
+static int parse_number_line(const wchar_t* p, uint64_t* value) {
+    while (is_blank(*p))
+        ++p;
+    if (*p == 0) return -1;
+    uint64_t v = 0;
+    uint32_t group = 0; // digits since the start or the last separator
+    bool grouped = false;
+    for (;; ++p) {
+        if (*p >= L'0' && *p <= L'9') {
+            uint64_t d = (uint64_t)(*p - L'0');
+            if (v > (UINT64_MAX - d) / 10) return 0;
+            v = v * 10 + d;
+            group++;
+        } else if (*p == L',') {
+            // 1 to 3 digits before the first separator, then groups of 3.
+            if (group == 0 || group > 3 || (grouped && group != 3)) return 0;
+            grouped = true;
+            group = 0;
+        } else {
             break;
         }
     }
-    if (overflow) return 0;
+    if (group == 0 || (grouped && group != 3)) return 0;
+    while (is_blank(*p))
+        ++p;
+    if (*p != 0) return 0;
     *value = v;
     return 1;
+}
+
+int console_scan_u64(uint64_t* value) {
+    for (;;) {
+        wchar_t line[NUMBER_LINE_CHARS];
+        uint64_t length = console_read_text_line(line, NUMBER_LINE_CHARS);
+        if (length >= NUMBER_LINE_CHARS) return 0;
+        int r = parse_number_line(line, value);
+        if (r >= 0) return r;
+        // A line of blanks is skipped as an empty one.
+    }
 }
 
 uint32_t console_read_option(const wchar_t* prompt, uint32_t lowest, uint32_t highest) {
@@ -89,28 +132,9 @@ uint32_t console_read_option(const wchar_t* prompt, uint32_t lowest, uint32_t hi
 
 uint64_t console_read_size() {
     wchar_t line[256];
-    uint32_t n = 0;
     console_color_cyan(1);
-    for (;;) {
-        wchar_t c;
-        if (!console_getc(&c)) {
-            if (n == 0) {
-                console_color_normal();
-                console_end_of_input();
-            }
-            break;
-        }
-        // A carriage return ends a line too, as the line end of a CRLF text
-        // reads on the Windows console.
-        if (c == L'\n' || c == L'\r' || c == 0) {
-            if (n == 0) continue; // empty lines are skipped
-            break;
-        }
-        line[n++] = c;
-        if (n == 255) break; // the rest stays in the input
-    }
+    console_read_text_line(line, 256); // at most 255 characters are looked at
     console_color_normal();
-    line[n] = 0;
 
     // Sizes past 2^64 - 1 saturate there: a wrapped value could be small
     // enough to pass a caller's minimum check.

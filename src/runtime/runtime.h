@@ -21,6 +21,9 @@ void console_print(const wchar_t* text);
 // Right-aligned in a field of width characters with "," every three digits;
 // returns the characters printed, blanks included.
 uint32_t console_print_grouped(uint64_t value, uint32_t width);
+// A path of any length: one that the console buffer cannot take whole is
+// shown as its beginning, "..." and its end.
+void console_print_path(const wchar_t* path);
 // "\n" then the text in red; colour 7 afterwards.
 void console_print_warning(const wchar_t* text);
 // mode 0 truncate, 1 round up, -1 raise a count just below a round power of two.
@@ -48,7 +51,8 @@ int console_set_attribute(uint32_t attribute);
 // Prints the prompt, reads an integer typed in bright cyan, asks again until it
 // lies in [lowest, highest]; then "\n". End of input ends the program.
 uint32_t console_read_option(const wchar_t* prompt, uint32_t lowest, uint32_t highest);
-// Reads one line such as "768MB", "2.5GB", "0.1K"; no prompt; wraps modulo 2^64.
+// Reads one line such as "768MB", "2.5GB", "0.1K" (its first 255 characters;
+// the rest of the line is dropped); no prompt; saturates at 2^64 - 1.
 uint64_t console_read_size();
 
 // Primitives for the program's other readers (digit counts, paths, yes/no).
@@ -56,10 +60,18 @@ uint64_t console_read_size();
 bool console_getc(wchar_t* c);
 // Puts back one character read by console_getc (one level).
 void console_ungetc(wchar_t c);
-// Formatted extraction of an unsigned decimal number: white space skipped, then
-// digits. Returns 1 with the value, 0 when the input is not a number (the rest
-// of that line is discarded) or does not fit 64 bits. End of input ends the
-// program with console_end_of_input.
+// One line: line ends and zero characters before its first character are
+// skipped; it ends at a line end, a zero character or the end of input. Its
+// first capacity - 1 characters are kept in out (zero-terminated) and the
+// rest of a longer line is read and dropped, so it never answers the next
+// question. Returns the length of the whole line. End of input before the
+// first character ends the program with console_end_of_input.
+uint64_t console_read_text_line(wchar_t* out, uint64_t capacity);
+// One line of input read as an unsigned decimal number: blanks around it and
+// thousands separators as the program prints them ("1,000,000") are allowed,
+// blank lines skipped. Returns 1 with the value, 0 when the line holds
+// anything else or the number does not fit 64 bits. The whole line is used
+// up either way. End of input ends the program with console_end_of_input.
 int console_scan_u64(uint64_t* value);
 // A prompt that needs an answer met end of input: red "End of input.", exit 1.
 [[noreturn]] void console_end_of_input();
@@ -101,6 +113,47 @@ const wchar_t* winerr_text(uint32_t code);
 // "Error Reading File." and "Unable to close file.". Both return 0.
 int file_seek_checked(FILE* file, uint64_t position);
 int file_close_checked(FILE* file);
+
+// "\n\n", the message and the file's path in red, the Windows error line when
+// asked (the last error set by the failed call), "\n\n", wait, exit 1.
+[[noreturn]] void fatal_file_error(const wchar_t* message, const wchar_t* path, bool with_error);
+// "File: " and the path (shortened as console_print_path does), "\n".
+void console_print_file_line(const wchar_t* path);
+
+// ---------------------------------------------------------------------------
+// Files that replace their final name only when complete
+// ---------------------------------------------------------------------------
+
+// Written as a temporary file beside the final name, created exclusively and
+// removed by any exit until it is renamed over the final name. All functions
+// return 0, or -1 with the last error set.
+struct StagedFile {
+    wchar_t* temp_path; // general allocator
+    int32_t cleanup_id;
+    std::FILE* stream; // unbuffered writes go here
+};
+// Creates the empty temporary file in final_path's folder.
+int staged_file_create(StagedFile* f, const wchar_t* final_path);
+// Syncs the bytes to the disk and closes the stream (closed also on failure).
+int staged_file_close(StagedFile* f);
+// Renames the closed file over final_path; on failure it stays staged and
+// the call may be repeated.
+int staged_file_publish(StagedFile* f, const wchar_t* final_path);
+// Closes and removes the temporary file.
+void staged_file_discard(StagedFile* f);
+
+// A folder of files made beside its final name in the same way.
+struct StagedFolder {
+    wchar_t* temp_path; // general allocator
+    int32_t cleanup_id;
+};
+int staged_folder_create(StagedFolder* d, const wchar_t* final_path);
+// Renames the folder over final_path when that name is free or an empty
+// folder: 0. Returns 1 when final_path is a folder holding files: the caller
+// then renames the files in one by one and calls staged_folder_release.
+int staged_folder_publish(StagedFolder* d, const wchar_t* final_path);
+// Removes the (emptied) staged folder and stops tracking it.
+void staged_folder_release(StagedFolder* d);
 
 // ---------------------------------------------------------------------------
 // Heap memory pool

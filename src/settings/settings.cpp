@@ -269,18 +269,24 @@ int settings_test_path(Heap*, const wchar_t* path) {
         text_release(&name);
         return 1;
     }
+    // Ctrl-C before the delete below takes the file too.
+    int32_t cleanup_id = platform_cleanup_add(name.data, false);
     if (platform_file_close(fd) != 0) fatal_error(L"Unable to close file.");
     while (platform_file_delete(name.data) != 0) {
         console_set_attribute(12);
         console_print(L"\n");
         console_print(L"Unable to delete file.");
-        console_print(L"\n\n");
+        console_print(L"\n");
+        console_print_file_line(name.data);
+        console_print(L"\n");
+        winerr_print_last();
         console_print(L"\n");
         console_print(L"Re-attempting...");
         console_print(L"\n");
         console_set_attribute(7);
         if (!console_wait_key()) fatal_error(L"Unable to delete file.");
     }
+    platform_cleanup_forget(cleanup_id);
     text_release(&name);
     return 0;
 }

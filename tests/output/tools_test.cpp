@@ -21,10 +21,21 @@ TEST(CompareDigits, TextFilesAndExtensions) {
     write_file(d + "a.txt", "3.1415");
     write_file(d + "b.txt", "4.1415");
     write_file(d + "c.txt", "3.2415");
+    write_file(d + "long.txt", "3.14159");
+    write_file(d + "late.txt", "3.1405");
+    // The count comes with what it means: full agreement, agreement up to the
+    // end of the shorter file, or where the first difference lies.
     EXPECT_EXIT_OUTPUT(compare_digits_menu(), d + "a.txt\n" + d + "b.txt\n", 0,
-                       "Comparing:  4  digits matched");
+                       "Comparing:  4  digits matched\nAll digits match.");
     EXPECT_EXIT_OUTPUT(compare_digits_menu(), d + "a.txt\n" + d + "c.txt\n", 0,
-                       "Comparing:  0  digits matched");
+                       "Comparing:  0  digits matched\n"
+                       "First mismatch at digit 1 after the decimal point.");
+    EXPECT_EXIT_OUTPUT(compare_digits_menu(), d + "long.txt\n" + d + "a.txt\n", 0,
+                       "Comparing:  4  digits matched\n"
+                       "All digits of the shorter file match; the other file holds 5 digits.");
+    EXPECT_EXIT_OUTPUT(compare_digits_menu(), d + "late.txt\n" + d + "long.txt\n", 0,
+                       "Comparing:  2  digits matched\n"
+                       "First mismatch at digit 3 after the decimal point.");
     EXPECT_EXIT_OUTPUT(compare_digits_menu(), d + "a.TXT\n" + d + "b.txt\n", 1,
                        "Unrecognized file extension.");
     EXPECT_EXIT_OUTPUT(compare_digits_menu(), ".txt\n" + d + "b.txt\n", 1,

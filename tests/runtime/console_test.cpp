@@ -164,7 +164,8 @@ TEST(ConsolePrint, PathsKeepOrderAndNoColourWhenRedirected) {
 }
 
 HELPER_CASE(winerr_codes) {
-    const uint32_t codes[] = {112, 5, 8, 14, 23, 29, 30, 39, 87, 0};
+    // 0x20000002 and 0x2000001B carry ENOENT and EFBIG.
+    const uint32_t codes[] = {112, 5, 8, 14, 23, 29, 30, 39, 87, 0, 0x20000002, 0x2000001B};
     for (uint32_t c : codes) {
         winerr_set_last(c);
         winerr_print_last();
@@ -185,5 +186,29 @@ TEST(WindowsErrors, TextsByCode) {
                      "Windows Error Code: 30    Read Fault\n"
                      "Windows Error Code: 39    Disk is Full\n"
                      "Windows Error Code: 87    " +
-                         unknown + "Windows Error Code: 0    " + unknown);
+                         unknown + "Windows Error Code: 0    " + unknown +
+                         "Windows Error Code: 536870914 (No such file or directory)    " + unknown +
+                         "Windows Error Code: 536870939 (File too large)    " + unknown);
+}
+
+HELPER_CASE(print_paths) {
+    std::wstring ascii(1023, L'a');
+    console_print_path(ascii.c_str());
+    console_print(L"|");
+    // 1,023 characters of 3 bytes: 3,069 bytes, more than one console write takes.
+    std::wstring wide = L"b" + std::wstring(1021, L'\x20ac') + L"z";
+    console_print_path(wide.c_str());
+}
+
+TEST(ConsolePrint, PathsTooLongForOneWriteAreShortenedInTheMiddle) {
+    HelperResult r = run_helper("print_paths");
+    EXPECT_EQ(r.code, 0) << r.out;
+    std::string ascii(1023, 'a');
+    ASSERT_EQ(r.out.substr(0, 1024), ascii + "|");
+    std::string shown = r.out.substr(1024);
+    EXPECT_LE(shown.size(), 2045u);
+    EXPECT_EQ(shown.substr(0, 4), "b\xe2\x82\xac");
+    EXPECT_EQ(shown.substr(shown.size() - 4), "\xe2\x82\xac"
+                                              "z");
+    EXPECT_NE(shown.find("\xe2\x82\xac...\xe2\x82\xac"), std::string::npos);
 }

@@ -25,12 +25,13 @@ HELPER_CASE(read_size_long_line) {
     console_printf("%llu;", (unsigned long long)console_read_size());
 }
 
-TEST(ConsoleInput, LongLineIsCutAfter255) {
+TEST(ConsoleInput, LongLineIsCutAfter255AndItsRestDropped) {
     std::string line = std::string(255, '1').replace(0, 1, "0");
-    HelperResult r = run_helper("read_size_long_line", line + "77K\n");
+    HelperResult r = run_helper("read_size_long_line", line + "77K\n2K\n");
     EXPECT_EQ(r.code, 0);
-    // The first 255 characters saturate at 2^64 - 1; the rest is the next line.
-    EXPECT_EQ(r.out, "18446744073709551615;78848;");
+    // The first 255 characters saturate at 2^64 - 1; the rest of that line
+    // never answers the next question.
+    EXPECT_EQ(r.out, "18446744073709551615;2048;");
 }
 
 HELPER_CASE(read_option_0_8) {
@@ -74,6 +75,55 @@ HELPER_CASE(getc_utf8) {
 }
 
 TEST(ConsoleInput, CharactersAreDecodedFromUtf8) {
-    HelperResult r = run_helper("getc_utf8", "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\xff");
-    EXPECT_EQ(r.out, "61,e9,20ac,1f600,fffd,");
+    struct Case {
+        const char* bytes;
+        const char* chars;
+    } cases[] = {
+        {"a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\xff", "61,e9,20ac,1f600,fffd,"},
+        // A broken sequence is one U+FFFD and the byte that broke it is read
+        // again: the line end after a lone lead byte stays a line end.
+        {"3\xc3\n1\n", "33,fffd,a,31,a,"},
+        {"\xe2\x82z", "fffd,7a,"},
+        // Overlong forms, surrogates and values past U+10FFFF are malformed.
+        {"\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80", "fffd,fffd,fffd,fffd,fffd,fffd,fffd,fffd,fffd,"},
+        {"\xf0\x9f\x98", "fffd,"},
+    };
+    for (const Case& c : cases) {
+        HelperResult r = run_helper("getc_utf8", c.bytes);
+        EXPECT_EQ(r.out, c.chars) << c.bytes;
+    }
+}
+
+HELPER_CASE(scan_numbers) {
+    for (;;) {
+        uint64_t v = 0;
+        if (console_scan_u64(&v))
+            console_printf("%llu;", (unsigned long long)v);
+        else
+            console_printf("no;");
+    }
+}
+
+// Each answer is one whole line: what a line holds beyond a number never
+// answers the next question, and numbers may be typed as they are printed.
+TEST(ConsoleInput, NumbersAreReadOneLineAtATime) {
+    struct Case {
+        const char* input;
+        const char* read;
+    } cases[] = {
+        {"3\xc3\n1\n", "no;1;"},
+        {"1,000,000\n7\n", "1000000;7;"},
+        {"1e6\n7\n", "no;7;"},
+        {"3 4\n5\n", "no;5;"},
+        {" 42\t\n\n   \n8\n", "42;8;"},
+        {"18,446,744,073,709,551,615\n", "18446744073709551615;"},
+        {"18446744073709551616\n", "no;"},
+        {"1,00\n1000,000\n,100\n100,\n12,345\n", "no;no;no;no;12345;"},
+        {"-1\n+1\n", "no;no;"},
+    };
+    for (const Case& c : cases) {
+        HelperResult r = run_helper("scan_numbers", c.input);
+        EXPECT_EQ(r.code, 1) << c.input;
+        EXPECT_EQ(r.out, std::string(c.read) + "\nEnd of input.\n") << c.input;
+    }
 }

@@ -1,0 +1,194 @@
+// The real program on a pseudo-terminal: Ctrl-C (or kill) at a prompt, where
+// typed text is cyan, and at "Press any key to continue", where the terminal
+// is without echo and line mode, leaves the terminal as it was found and
+// ends with 128 + the signal's number; Ctrl-C while a digit file is unfinished
+// takes its staged file and keeps the earlier file.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <poll.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "e2e_frontend/console.h"
+
+namespace {
+
+struct PtyProgram {
+    pid_t pid = -1;
+    int master = -1;
+    int slave = -1; // held open here, so the terminal's mode can be read after the exit
+    std::string screen;
+};
+
+// Starts the deliverable as the session leader of a new pseudo-terminal;
+// file_limit > 0 caps the size of the files it writes (SIGXFSZ ignored, so a
+// write past it fails as on a full disk).
+bool pty_start(PtyProgram* p, const WorkDir& dir, rlim_t file_limit = 0) {
+    p->master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (p->master < 0 || grantpt(p->master) != 0 || unlockpt(p->master) != 0) return false;
+    std::string name = ptsname(p->master);
+    p->slave = open(name.c_str(), O_RDWR | O_NOCTTY);
+    if (p->slave < 0) return false;
+    const char* wrapper = getenv("TQ_EXE_WRAPPER");
+    p->pid = fork();
+    if (p->pid == 0) {
+        setsid();
+        int t = open(name.c_str(), O_RDWR);
+        ioctl(t, TIOCSCTTY, 0);
+        dup2(t, 0);
+        dup2(t, 1);
+        dup2(t, 2);
+        if (chdir(dir.path.c_str()) != 0) _exit(97);
+        if (file_limit > 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{file_limit, file_limit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (wrapper && *wrapper)
+            execl(wrapper, wrapper, TQ_EXE, (char*)nullptr);
+        else
+            execl(TQ_EXE, TQ_EXE, (char*)nullptr);
+        _exit(98);
+    }
+    return p->pid > 0;
+}
+
+// Reads the screen until it holds text (true) or 60 s pass (false).
+bool pty_wait_for(PtyProgram* p, const std::string& text) {
+    for (int waited = 0; waited < 600; waited++) {
+        if (p->screen.find(text) != std::string::npos) return true;
+        pollfd f{p->master, POLLIN, 0};
+        if (poll(&f, 1, 100) > 0) {
+            char buffer[4096];
+            ssize_t n = read(p->master, buffer, sizeof buffer);
+            if (n > 0) p->screen.append(buffer, size_t(n));
+            if (n <= 0 && errno != EINTR && errno != EAGAIN) return false;
+        }
+    }
+    return false;
+}
+
+// Waits for the program's end, taking the rest of its screen; its exit code.
+// The terminal stays open (closing the master side would hang it up), so its
+// mode can still be read.
+int pty_finish(PtyProgram* p) {
+    int status = 0;
+    bool ended = false;
+    for (int waited = 0; waited < 600; waited++) {
+        pollfd f{p->master, POLLIN, 0};
+        if (poll(&f, 1, 100) > 0) {
+            char buffer[4096];
+            ssize_t n = read(p->master, buffer, sizeof buffer);
+            if (n > 0) {
+                p->screen.append(buffer, size_t(n));
+                continue;
+            }
+        }
+        if (ended) break;
+        ended = waitpid(p->pid, &status, WNOHANG) == p->pid;
+    }
+    if (!ended) {
+        kill(p->pid, SIGKILL);
+        waitpid(p->pid, &status, 0);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool line_mode_with_echo(int fd) {
+    termios t;
+
+    return tcgetattr(fd, &t) == 0 && (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
+}
+
+// The last colour set on the screen is the reset.
+bool colours_reset(const std::string& screen) {
+    size_t last = screen.rfind("\x1b[");
+    return last != std::string::npos && screen.compare(last, 4, "\x1b[0m") == 0;
+}
+
+} // namespace
+
+TEST(Terminal, CtrlCAtAPromptLeavesTheInputColourBehind) {
+    WorkDir dir;
+    PtyProgram p;
+    ASSERT_TRUE(pty_start(&p, dir));
+    // The menu prompt, then the bright cyan of the typed answer.
+    ASSERT_TRUE(pty_wait_for(&p, "option: \x1b[0;96m")) << p.screen;
+    ASSERT_EQ(write(p.master, "\x03", 1), 1);
+    EXPECT_EQ(pty_finish(&p), 128 + SIGINT) << p.screen;
+    EXPECT_TRUE(colours_reset(p.screen)) << p.screen;
+    EXPECT_TRUE(line_mode_with_echo(p.slave));
+    close(p.slave);
+    close(p.master);
+}
+
+TEST(Terminal, SignalAtTheKeyWaitGivesLineModeAndEchoBack) {
+    struct Case {
+        int signal_number;
+        bool typed; // Ctrl-C on the terminal, else kill()
+    } cases[] = {{SIGINT, true}, {SIGTERM, false}, {SIGHUP, false}};
+    for (const Case& c : cases) {
+        WorkDir dir;
+        PtyProgram p;
+        ASSERT_TRUE(pty_start(&p, dir));
+        ASSERT_TRUE(pty_wait_for(&p, "option: ")) << p.screen;
+        ASSERT_EQ(write(p.master, "7\n", 2), 2); // About, then the wait for a key
+        ASSERT_TRUE(pty_wait_for(&p, "Press any key to continue . . . ")) << p.screen;
+        // The wait has the terminal in raw mode before the signal comes.
+        for (int i = 0; i < 600 && line_mode_with_echo(p.slave); i++)
+            usleep(100000);
+        ASSERT_FALSE(line_mode_with_echo(p.slave));
+        if (c.typed)
+            ASSERT_EQ(write(p.master, "\x03", 1), 1);
+        else
+            kill(p.pid, c.signal_number);
+        EXPECT_EQ(pty_finish(&p), 128 + c.signal_number) << p.screen;
+        EXPECT_TRUE(line_mode_with_echo(p.slave)) << c.signal_number;
+        EXPECT_TRUE(colours_reset(p.screen)) << p.screen;
+        close(p.slave);
+        close(p.master);
+    }
+}
+
+// A run whose digit file cannot be finished (the size limit) waits for a key
+// with its staged file on disk; Ctrl-C then takes the staged file and leaves
+// the earlier file of that name as it was.
+TEST(Terminal, CtrlCWhileAFileIsBeingWrittenKeepsTheEarlierFile) {
+    WorkDir dir;
+    const std::string old = "1.6a09e667f3bcc908b2fb1366ea957d3e3adec175";
+    {
+        std::ofstream f(dir.file("Sqrt(2) - Hex - Newton.txt"));
+        f << old;
+    }
+    PtyProgram p;
+    ASSERT_TRUE(pty_start(&p, dir, 20000));
+    ASSERT_TRUE(pty_wait_for(&p, "option: ")) << p.screen;
+    // Custom Compute, Sqrt(2), 100,000 digits (83,000 hexadecimal), start.
+    const std::string input = "3\n1\n0\n2\n3\n100000\n0\n";
+    ASSERT_EQ(write(p.master, input.data(), input.size()), ssize_t(input.size()));
+    ASSERT_TRUE(pty_wait_for(&p, "Error Writing File.")) << p.screen;
+    ASSERT_TRUE(pty_wait_for(&p, "Press any key to continue . . . ")) << p.screen;
+    int staged = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.path))
+        if (e.path().filename().string().rfind(".Sqrt(2) - Hex - Newton.txt.", 0) == 0) staged++;
+    EXPECT_EQ(staged, 1);
+    ASSERT_EQ(write(p.master, "\x03", 1), 1);
+    EXPECT_EQ(pty_finish(&p), 128 + SIGINT) << p.screen;
+    EXPECT_EQ(dir.read("Sqrt(2) - Hex - Newton.txt"), old);
+    int left = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.path))
+        if (e.path().filename().string()[0] == '.') left++;
+    EXPECT_EQ(left, 0);
+    EXPECT_TRUE(line_mode_with_echo(p.slave));
+    close(p.slave);
+    close(p.master);
+}

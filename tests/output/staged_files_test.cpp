@@ -1,0 +1,174 @@
+// Files replace their final name only when complete: a write interrupted by a
+// signal leaves the earlier file (or series) untouched and no staged file, a
+// symbolic link is replaced rather than followed, and a series goes into an
+// earlier series' folder block by block.
+#include <csignal>
+#include <functional>
+#include <map>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "output_test_util.h"
+#include "platform/platform.h"
+
+namespace {
+
+// Staged files and folders ("." name ".<pid>-<n>.tmp") anywhere below dir.
+std::vector<std::string> staged_leftovers(const std::string& dir) {
+    std::vector<std::string> found;
+    for (auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+        std::string n = e.path().filename().string();
+        if (n.size() > 5 && n[0] == '.' && n.substr(n.size() - 4) == ".tmp")
+            found.push_back(e.path().string());
+    }
+    return found;
+}
+
+// Every file below dir with its bytes.
+std::map<std::string, std::string> snapshot(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    for (auto& e : std::filesystem::recursive_directory_iterator(dir))
+        if (e.is_regular_file()) files[e.path().string()] = read_file(e.path().string());
+    return files;
+}
+
+// Runs start() in a child with the program's exit handlers; once it has
+// written, while_writing() runs in the parent, the child gets the signal and
+// the parent returns its exit code.
+int interrupt_while_writing(int signal_number, const std::function<void()>& start,
+                            const std::function<void()>& while_writing) {
+    int ready[2];
+    if (pipe(ready) != 0) return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(ready[0]);
+        platform_exit_handlers_install();
+        start();
+        (void)!write(ready[1], "r", 1);
+        for (;;)
+            pause();
+    }
+    close(ready[1]);
+    char c;
+    bool started = read(ready[0], &c, 1) == 1;
+    close(ready[0]);
+    if (started) while_writing();
+    kill(pid, signal_number);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void put_digits(TqzWriter* w, char digit, uint64_t n) {
+    for (uint64_t i = 0; i < n; i++)
+        tqz_put_dec_digit(w, uint32_t(digit - '0'));
+}
+
+void open_series(TqzWriter* w, const std::string& dir, char digit, uint64_t total,
+                 uint64_t blocksize) {
+    std::string first = "0." + std::string(50, digit);
+    tqz_writer_open(nullptr, w, "Series", "S", 10, first.c_str(), total, blocksize,
+                    wide(dir).c_str(), L"S");
+}
+
+void write_series(const std::string& dir, char digit, uint64_t total, uint64_t blocksize) {
+    TqzWriter w;
+    open_series(&w, dir, digit, total, blocksize);
+    put_digits(&w, digit, total);
+    tqz_finish_dec(&w);
+}
+
+std::string read_series(const std::string& path, uint64_t count) {
+    TqzReader r;
+    tqz_reader_open(nullptr, &r, wide(path).c_str());
+    tqz_reader_seek_dec(&r, 0);
+    std::string s;
+    for (uint64_t i = 0; i < count; i++)
+        s += char('0' + tqz_reader_next_dec(&r));
+    tqz_reader_destroy(&r);
+    return s;
+}
+
+} // namespace
+
+TEST(StagedFiles, InterruptedWriteKeepsTheEarlierFileAndLeavesNoStagedFile) {
+    std::string d = test_dir();
+    std::string p = d + "Pi - Dec - Chudnovsky.txt";
+    std::string old = "3." + std::string(3000, '1');
+    write_file(p, old);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        int code = interrupt_while_writing(
+            sig,
+            [&] {
+                static BufferedOutFile f;
+                digits_file_create(nullptr, &f, wide(p).c_str());
+                for (int i = 0; i < 2000; i++)
+                    digits_file_put_byte(&f, '9');
+            },
+            [&] {
+                // Mid-write: the new bytes are in a staged file beside it.
+                std::vector<std::string> staged = staged_leftovers(d);
+                ASSERT_EQ(staged.size(), 1u);
+                EXPECT_EQ(std::filesystem::path(staged[0]).parent_path(),
+                          std::filesystem::path(p).parent_path());
+                EXPECT_GE(std::filesystem::file_size(staged[0]), 1024u);
+                EXPECT_EQ(read_file(p), old);
+            });
+        EXPECT_EQ(code, 128 + sig);
+        EXPECT_EQ(read_file(p), old);
+        EXPECT_TRUE(staged_leftovers(d).empty());
+    }
+}
+
+TEST(StagedFiles, SymbolicLinkIsReplacedAndItsTargetUntouched) {
+    std::string d = test_dir();
+    write_file(d + "target.txt", "TARGET");
+    std::filesystem::create_symlink("target.txt", d + "link.txt");
+    BufferedOutFile f;
+    digits_file_create(nullptr, &f, wide(d + "link.txt").c_str());
+    digits_file_put_string(&f, "3.14159");
+    digits_file_close(&f);
+    EXPECT_FALSE(std::filesystem::is_symlink(d + "link.txt"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(d + "link.txt"));
+    EXPECT_EQ(read_file(d + "link.txt"), "3.14159");
+    EXPECT_EQ(read_file(d + "target.txt"), "TARGET");
+    EXPECT_TRUE(staged_leftovers(d).empty());
+}
+
+TEST(StagedFiles, InterruptedSeriesKeepsTheEarlierSeries) {
+    std::string d = test_dir();
+    write_series(d, '1', 1000, 250); // S/S - Dec - 0.tqz .. 3.tqz
+    std::map<std::string, std::string> before = snapshot(d);
+    ASSERT_EQ(before.size(), 4u);
+    int code = interrupt_while_writing(
+        SIGTERM,
+        [&] {
+            static TqzWriter w;
+            open_series(&w, d, '2', 1000, 100);
+            put_digits(&w, '2', 450);
+        },
+        [&] {
+            // Four finished blocks and the open one wait in the staged folder.
+            EXPECT_EQ(staged_leftovers(d).size(), 2u); // the folder and the open block
+            EXPECT_EQ(snapshot(d + "S"), before);
+        });
+    EXPECT_EQ(code, 128 + SIGTERM);
+    EXPECT_EQ(snapshot(d), before);
+    EXPECT_TRUE(staged_leftovers(d).empty());
+    EXPECT_EQ(read_series(d + "S/S - Dec - 0.tqz", 1000), std::string(1000, '1'));
+}
+
+TEST(StagedFiles, FinishedSeriesTakesItsFolderWholeOrBlockByBlock) {
+    std::string d = test_dir();
+    // A new folder: the staged folder is renamed into place.
+    write_series(d, '3', 500, 100);
+    EXPECT_EQ(read_series(d + "S/S - Dec - 4.tqz", 500), std::string(500, '3'));
+    // Over an earlier series of other blocks: its blocks of the same names are
+    // replaced, the others (not the program's to delete) stay.
+    write_file(d + "S/notes.txt", "mine");
+    write_series(d, '5', 300, 100);
+    EXPECT_EQ(read_series(d + "S/S - Dec - 0.tqz", 300), std::string(300, '5'));
+    EXPECT_EQ(read_file(d + "S/notes.txt"), "mine");
+    EXPECT_TRUE(std::filesystem::exists(d + "S/S - Dec - 4.tqz"));
+    EXPECT_TRUE(staged_leftovers(d).empty());
+}
