@@ -1,10 +1,18 @@
 // Times Hybrid NTT squares and products of W-word operands.
 //
 //   bench_hntt-<variant> W THREAD_LEVELS [mul|sqr] [REPEATS] [K M]
+//   bench_hntt-<variant> --stages W THREAD_LEVELS [mul|sqr] [REPEATS]
+//   bench_hntt-<variant> --elements N...
 //
 // K M force the transform parameters of a product (tuning of the tables).
-// Prints the best time, nanoseconds per operand word, the pool's peak bytes
-// and the product memory estimate of the big-number core for the same size.
+// Prints the best time, nanoseconds per operand word (wall and, the least of
+// the repeats, CPU time of all threads), the pool's peak bytes and the
+// product memory estimate of the big-number core for the same size.
+// --stages splits a product into its forward transforms, element products and
+// inverse with recombination (best of REPEATS each); --elements times one
+// element product and one element square of N words (ns per element and per
+// FFT point).
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -16,9 +24,121 @@
 #include "multiply/fft/fft.h"
 #include "multiply/hntt/hntt.h"
 
+static double now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Best of `repeats` runs of f, in seconds.
+template <typename F> static double best_of(int repeats, F&& f) {
+    double best = 1e300;
+    for (int r = 0; r < repeats; r++) {
+        double t0 = now();
+        f();
+        double t = now() - t0;
+        if (t < best) best = t;
+    }
+    return best;
+}
+
+static int elements(int argc, char** argv) {
+    fft_twiddles_ensure(20000);
+    std::mt19937_64 g(1);
+    for (int i = 0; i < argc; i++) {
+        uint64_t n = strtoull(argv[i], nullptr, 10);
+        FntProductPlan mul, sqr;
+        mulsize_element_plan_mul(&mul, fft_twiddles, n);
+        mulsize_element_plan_sqr(&sqr, fft_twiddles, n);
+        if (mul.mode == 1 && mul.points == 0) {
+            printf("n=%llu: no element FFT holds it\n", (unsigned long long)n);
+            continue;
+        }
+        if (mul.mode == 1) fft_twiddles_cover(fft_twiddles, mul.length_code);
+        std::vector<uint32_t> x(n + 1, 0), y(n + 1, 0), x0(n + 1, 0);
+        for (uint64_t j = 0; j < n; j++)
+            x0[j] = (uint32_t)g(), y[j] = (uint32_t)g();
+        void* s = heap_alloc(nullptr, 4 * mul.scratch_words + 64, 16);
+        int reps = (int)(2e7 / (double)(16 * n)) + 3;
+        double tm = best_of(15,
+                            [&] {
+                                for (int q = 0; q < reps; q++) {
+                                    x = x0;
+                                    fnt_element_multiply(x.data(), y.data(), n, s, &mul);
+                                }
+                            }) /
+                    reps;
+        double ts = best_of(15,
+                            [&] {
+                                for (int q = 0; q < reps; q++) {
+                                    x = x0;
+                                    fnt_element_square(x.data(), n, s, &sqr);
+                                }
+                            }) /
+                    reps;
+        double pts = mul.mode == 1 ? (double)mul.points : 1;
+        printf("n=%llu points=%llu bits=%u code=%u mul=%.2f us (%.2f ns/point) sqr=%.2f us (%.2f "
+               "ns/point)\n",
+               (unsigned long long)n, (unsigned long long)mul.points, mul.bits_per_point,
+               mul.length_code, tm * 1e6, tm * 1e9 / pts, ts * 1e6, ts * 1e9 / pts);
+        heap_free(s);
+    }
+    return 0;
+}
+
+static int stages(uint64_t W, uint32_t t, bool square, int repeats) {
+    std::mt19937_64 g(1);
+    std::vector<uint32_t> a(W), b(W), out(2 * W);
+    for (auto& w : a)
+        w = (uint32_t)g();
+    for (auto& w : b)
+        w = (uint32_t)g();
+    fft_twiddles_ensure(W + 100);
+    uint32_t k, m;
+    if ((square ? hntt_params_square(2 * W, &k, &m) : hntt_params_multiply(2 * W, &k, &m)) != 0)
+        return 1;
+    uint64_t n = ((uint64_t)m << k) >> 7, p = (((uint64_t)m << k) >> 8) - 1;
+    uint32_t T = hntt_pointwise_thread_levels(k, t);
+    FntProductPlan plan;
+    if (square)
+        mulsize_element_plan_sqr(&plan, fft_twiddles, n);
+    else
+        mulsize_element_plan_mul(&plan, fft_twiddles, n);
+    if (plan.mode == 1) fft_twiddles_cover(fft_twiddles, plan.length_code);
+    uint64_t words = (n + 1) << k;
+    std::vector<uint32_t> X(words), Y(words), Z(words), F((2 * n + 2) << T);
+    void* S = heap_alloc(nullptr, hntt_pointwise_scratch_bytes(n, T), 16);
+    double f = best_of(repeats, [&] {
+        hntt_forward_mt(a.data(), W, p, X.data(), n, n + 1, k, F.data(), T);
+        if (!square) hntt_forward_mt(b.data(), W, p, Y.data(), n, n + 1, k, F.data(), T);
+    });
+    double e = best_of(repeats, [&] {
+        Z = X;
+        if (square)
+            fnt_pointwise_square_mt(Z.data(), n, n + 1, k, S, &plan, T);
+        else
+            fnt_pointwise_multiply_mt(Z.data(), Y.data(), n, n + 1, k, S, &plan, T);
+    });
+    double copy = best_of(repeats, [&] { Y = X; });
+    std::vector<uint32_t> P = Z;
+    double r = best_of(repeats, [&] {
+        Z = P;
+        (void)hntt_inverse_recombine(out.data(), 2 * W, 0, p, Z.data(), n, n + 1, k, F.data(), T);
+    });
+    printf("%s W=%llu t=%u k=%u m=%u n=%llu forward=%.2f elements=%.2f inverse=%.2f ns/word "
+           "(a copy of one transform: %.2f)\n",
+           square ? "sqr" : "mul", (unsigned long long)W, t, k, m, (unsigned long long)n,
+           f * 1e9 / W, (e - copy) * 1e9 / W, (r - copy) * 1e9 / W, copy * 1e9 / W);
+    heap_free(S);
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc > 1 && strcmp(argv[1], "--elements") == 0) return elements(argc - 2, argv + 2);
+    if (argc > 3 && strcmp(argv[1], "--stages") == 0)
+        return stages(strtoull(argv[2], nullptr, 10), (uint32_t)strtoul(argv[3], nullptr, 10),
+                      argc > 4 && strcmp(argv[4], "sqr") == 0, argc > 5 ? atoi(argv[5]) : 3);
     if (argc < 3) {
-        fprintf(stderr, "usage: %s W THREAD_LEVELS [mul|sqr] [REPEATS]\n", argv[0]);
+        fprintf(stderr, "usage: %s W THREAD_LEVELS [mul|sqr] [REPEATS] [K M]\n", argv[0]);
         return 2;
     }
     uint64_t W = strtoull(argv[1], nullptr, 10);
@@ -27,12 +147,15 @@ int main(int argc, char** argv) {
     int repeats = argc > 4 ? atoi(argv[4]) : 3;
     std::mt19937_64 g(1);
     std::vector<uint32_t> a(W), b(W);
-    for (auto& w : a) w = (uint32_t)g();
-    for (auto& w : b) w = (uint32_t)g();
+    for (auto& w : a)
+        w = (uint32_t)g();
+    for (auto& w : b)
+        w = (uint32_t)g();
     fft_twiddles_ensure(W + 100);
     uint64_t estimate = mulsize_multiply_memory(W, t);
     uint32_t k, m;
-    if ((square ? hntt_params_square(2 * W, &k, &m) : hntt_params_multiply(2 * W, &k, &m)) != 0) return 1;
+    if ((square ? hntt_params_square(2 * W, &k, &m) : hntt_params_multiply(2 * W, &k, &m)) != 0)
+        return 1;
     bool forced = argc > 6;
     if (forced) {
         k = (uint32_t)strtoul(argv[5], nullptr, 10);
@@ -44,9 +167,9 @@ int main(int argc, char** argv) {
     heap_init(nullptr, &heap, pool);
     uint32_t* out = (uint32_t*)heap_alloc(&heap, 8 * W, 8);
     uintptr_t before = heap.peak_address;
-    double best = 1e300, cpu = 0;
+    double best = 1e300, cpu = 1e300;
     for (int r = 0; r < repeats; r++) {
-        std::clock_t c0 = std::clock();  // CPU time of all threads
+        std::clock_t c0 = std::clock(); // CPU time of all threads
         int64_t start = timer_now();
         int64_t code =
             forced ? hntt_multiply_core(&heap, a.data(), W, b.data(), W, out, fft_twiddles, k, m, t)
@@ -57,15 +180,17 @@ int main(int argc, char** argv) {
             printf("product failed: %lld\n", (long long)code);
             return 1;
         }
-        if (s < best) {
-            best = s;
-            cpu = (double)(std::clock() - c0) / CLOCKS_PER_SEC;
-        }
+        if (s < best) best = s;
+        // On a shared machine the least CPU time is the steadier figure of a
+        // one-thread product.
+        double c = (double)(std::clock() - c0) / CLOCKS_PER_SEC;
+        if (c < cpu) cpu = c;
     }
     uint64_t peak = heap.peak_address - before;
-    printf("%s W=%llu t=%u k=%u m=%u n=%llu time=%.4f s cpu=%.3f s ns/word=%.2f peak=%llu estimate=%llu\n",
+    printf("%s W=%llu t=%u k=%u m=%u n=%llu time=%.4f s cpu=%.4f s ns/word=%.2f cpu_ns/word=%.2f "
+           "peak=%llu estimate=%llu\n",
            square ? "sqr" : "mul", (unsigned long long)W, t, k, m, (unsigned long long)n, best, cpu,
-           best * 1e9 / W, (unsigned long long)peak, (unsigned long long)estimate);
+           best * 1e9 / W, cpu * 1e9 / W, (unsigned long long)peak, (unsigned long long)estimate);
     heap_free(out);
     heap_destroy(&heap);
     fft_twiddles_release();

@@ -49,12 +49,33 @@ Words element_product(const Words& x, const Words& y, uint32_t code, uint32_t b,
     } else {
         fft_words_to_points(P.p, N, y.data(), n, b);
         fft_forward(P.p, A.p, code, fft_twiddles);
-        for (uint64_t j = 0; j < N; j++) P.p[j] = 0xCCCCCCCC;  // output only
+        for (uint64_t j = 0; j < N; j++)
+            P.p[j] = 0xCCCCCCCC; // output only
         *res = fft_fermat_multiply_inverse(P.p, T.p, A.p, code, b, fft_twiddles);
     }
     Words out(n);
     fft_points_to_words(P.p, N, out.data(), n, b);
     return out;
+}
+
+// The same through the word forms (no points buffer). The element carries a
+// top word (0) above its n words, as the Hybrid NTT's do.
+Words element_product_words(const Words& x, const Words& y, uint32_t code, uint32_t b, int32_t* res,
+                            bool square) {
+    const uint64_t N = fft_code_length(code), n = N * b / 32;
+    Aligned<double> T(N), A(N);
+    Words ex(x), ey(y);
+    ex.push_back(0);
+    ey.push_back(0);
+    fft_forward_words(ex.data(), b, T.p, code, fft_twiddles);
+    if (square) {
+        *res = fft_fermat_square_inverse_words(ex.data(), n, T.p, code, b, fft_twiddles);
+    } else {
+        fft_forward_words(ey.data(), b, A.p, code, fft_twiddles);
+        *res = fft_fermat_multiply_inverse_words(ex.data(), n, T.p, A.p, code, b, fft_twiddles);
+    }
+    ex.pop_back();
+    return ex;
 }
 
 void check(const Words& x, const Words& y, uint32_t code, uint32_t b, const char* what) {
@@ -66,7 +87,12 @@ void check(const Words& x, const Words& y, uint32_t code, uint32_t b, const char
     Words got = element_product(x, y, code, b, &res, sq);
     EXPECT_EQ(uint32_t(res), top) << what << " code " << code << " b " << b;
     EXPECT_EQ(got, want) << what << " code " << code << " b " << b;
-    if (sq) {  // the product path must agree with the square path
+    if (n % 4 == 0) { // the word forms take Hybrid NTT elements only
+        got = element_product_words(x, y, code, b, &res, sq);
+        EXPECT_EQ(uint32_t(res), top) << "words " << what << " code " << code << " b " << b;
+        EXPECT_EQ(got, want) << "words " << what << " code " << code << " b " << b;
+    }
+    if (sq) { // the product path must agree with the square path
         got = element_product(x, y, code, b, &res, false);
         EXPECT_EQ(uint32_t(res), top) << what;
         EXPECT_EQ(got, want) << what;
@@ -86,18 +112,19 @@ TEST_F(FftFermat, RandomAndListedElements) {
         Words x = make_operand(rng, n, 0), y = make_operand(rng, n, 2);
         check(x, y, code, b, "random");
         check(x, x, code, b, "random square");
-        Words ones(n, 0xFFFFFFFFu);  // 2^(bN) - 1 = -2: square 4
+        Words ones(n, 0xFFFFFFFFu); // 2^(bN) - 1 = -2: square 4
         check(ones, ones, code, b, "all ones");
         if (n % 2 == 0) {
-            Words p(n, 0);  // 2^(bN/2): square 2^(bN) = -1, result 1
+            Words p(n, 0); // 2^(bN/2): square 2^(bN) = -1, result 1
             p[half] = 1;
             check(p, p, code, b, "2^(bN/2)");
-            Words q(n, 0);  // 2^(bN) - 2^(bN/2): square 2^(bN/2+1)
-            for (uint64_t i = half; i < n; i++) q[i] = 0xFFFFFFFFu;
+            Words q(n, 0); // 2^(bN) - 2^(bN/2): square 2^(bN/2+1)
+            for (uint64_t i = half; i < n; i++)
+                q[i] = 0xFFFFFFFFu;
             check(q, q, code, b, "2^(bN) - 2^(bN/2)");
         }
         Words hi(n, 0), two(n, 0), zero(n, 0), one(n, 0);
-        hi[n - 1] = 0x80000000u;  // 2^(bN-1) * 2 = -1
+        hi[n - 1] = 0x80000000u; // 2^(bN-1) * 2 = -1
         two[0] = 2;
         one[0] = 1;
         check(hi, two, code, b, "2^(bN-1) * 2");
@@ -119,8 +146,12 @@ TEST_F(FftFermat, EveryInnerRowSquaresAllOnes) {
         Words ones(n, 0xFFFFFFFFu);
         int32_t res;
         fft_round_probe_begin();
-        Words got = element_product(ones, ones, row.length_code, uint32_t(row.bits_per_point), &res,
-                                    true);
+        // The word forms, as the Hybrid NTT runs them (every row has n a
+        // multiple of 4: 448 bits and up, in steps of whole points).
+        Words got = n % 4 == 0 ? element_product_words(ones, ones, row.length_code,
+                                                       uint32_t(row.bits_per_point), &res, true)
+                               : element_product(ones, ones, row.length_code,
+                                                 uint32_t(row.bits_per_point), &res, true);
         double e = fft_round_probe_end();
         worst = std::max(worst, e);
         EXPECT_LT(e, 0.25) << "row " << r << " code " << row.length_code;
@@ -137,7 +168,8 @@ TEST_F(FftFermat, WrapCarry) {
     // +1 from all-zero points: the element is 2^(bN).
     uint32_t h[4] = {0, 0, 0, 0};
     EXPECT_EQ(fft_fermat_wrap_carry(h, h + 4, 1, 8, 255), 1);
-    for (uint32_t v : h) EXPECT_EQ(v, 0u);
+    for (uint32_t v : h)
+        EXPECT_EQ(v, 0u);
     uint32_t g[4] = {0, 5, 0, 0};
     EXPECT_EQ(fft_fermat_wrap_carry(g, g + 4, 1, 8, 255), 0);
     EXPECT_EQ(g[0], 255u);
@@ -145,16 +177,19 @@ TEST_F(FftFermat, WrapCarry) {
     // -1 into all-ones points overflows to 2^(bN).
     uint32_t f[3] = {255, 255, 255};
     EXPECT_EQ(fft_fermat_wrap_carry(f, f + 3, -1, 8, 255), 1);
-    for (uint32_t v : f) EXPECT_EQ(v, 0u);
+    for (uint32_t v : f)
+        EXPECT_EQ(v, 0u);
 }
 
 TEST_F(FftFermat, NoKernelCodeChangesNothing) {
     Aligned<uint32_t> H(64);
     Aligned<double> T(64), A(64);
-    for (int i = 0; i < 64; i++) H.p[i] = 9, T.p[i] = 1.5, A.p[i] = 2.5;
+    for (int i = 0; i < 64; i++)
+        H.p[i] = 9, T.p[i] = 1.5, A.p[i] = 2.5;
     EXPECT_EQ(fft_fermat_multiply_inverse(H.p, T.p, A.p, 27, 16, fft_twiddles), 0);
     EXPECT_EQ(fft_fermat_square_inverse(H.p, T.p, 27, 16, fft_twiddles), 0);
-    for (int i = 0; i < 64; i++) ASSERT_TRUE(H.p[i] == 9 && T.p[i] == 1.5 && A.p[i] == 2.5);
+    for (int i = 0; i < 64; i++)
+        ASSERT_TRUE(H.p[i] == 9 && T.p[i] == 1.5 && A.p[i] == 2.5);
 }
 
-}  // namespace
+} // namespace

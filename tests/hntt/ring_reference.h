@@ -10,7 +10,7 @@ using Words = std::vector<uint32_t>;
 
 struct Ring {
     uint64_t n;
-    Words modulus() const {  // 2^N + 1
+    Words modulus() const { // 2^N + 1
         Words m(n + 1, 0);
         m[0] = 1;
         m[n] = 1;
@@ -33,7 +33,8 @@ struct Ring {
     Words reduce(Words a) const {
         Words m = modulus();
         m.push_back(0);
-        while (!less(a, m)) sub_in(a, m);
+        while (!less(a, m))
+            sub_in(a, m);
         a.pop_back();
         return a;
     }
@@ -50,7 +51,8 @@ struct Ring {
     }
     Words neg(const Words& a) const {
         bool zero = true;
-        for (auto w : a) zero &= w == 0;
+        for (auto w : a)
+            zero &= w == 0;
         if (zero) return a;
         Words m = modulus();
         sub_in(m, a);
@@ -60,10 +62,11 @@ struct Ring {
     Words twice(const Words& a) const { return add(a, a); }
     Words pow2(Words a, uint64_t s) const {
         s %= 64 * n;
-        for (uint64_t i = 0; i < s; i++) a = twice(a);
+        for (uint64_t i = 0; i < s; i++)
+            a = twice(a);
         return a;
     }
-    Words sqrt2(Words a, uint64_t e) const {  // a sqrt2^e
+    Words sqrt2(Words a, uint64_t e) const { // a sqrt2^e
         e %= 128 * n;
         Words r = pow2(a, e / 2);
         if (e & 1) r = sub(pow2(r, 24 * n), pow2(r, 8 * n));
@@ -71,11 +74,12 @@ struct Ring {
     }
     Words random(std::mt19937_64& g, int kind = 0) const {
         Words a(n + 1, 0);
-        if (kind == 1) {  // -1
+        if (kind == 1) { // -1
             a[n] = 1;
             return a;
         }
-        for (uint64_t i = 0; i < n; i++) a[i] = kind == 2 ? 0xFFFFFFFFu : (uint32_t)g();
+        for (uint64_t i = 0; i < n; i++)
+            a[i] = kind == 2 ? 0xFFFFFFFFu : (uint32_t)g();
         if (kind == 3) a.assign(n + 1, 0);
         return a;
     }

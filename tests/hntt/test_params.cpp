@@ -9,14 +9,16 @@ namespace {
 
 const bool SSE41 = std::string(TQ_VARIANT) == "sse41";
 
-uint64_t capacity(uint32_t k, uint32_t m) { return ((((uint64_t)m << k) >> 8) - 1) << k; }
+uint64_t capacity(uint32_t k, uint32_t m) {
+    return ((((uint64_t)m << k) >> 8) - 1) << k;
+}
 
 void check_table(const HnttParamTable& t, uint32_t kmax) {
     for (uint32_t i = 0; i < t.rows; i++) {
         uint32_t k = t.pairs[i].k, m = t.pairs[i].m;
         ASSERT_EQ(t.keys[i], capacity(k, m)) << i;
         ASSERT_TRUE(k >= 3 && k <= kmax) << i;
-        ASSERT_EQ(((uint64_t)m << k) % 512, 0u) << i;  // n a multiple of 4
+        ASSERT_EQ(((uint64_t)m << k) % 512, 0u) << i; // n a multiple of 4
         if (i) {
             ASSERT_LT(t.keys[i - 1], t.keys[i]) << i;
         }
@@ -50,18 +52,31 @@ struct Case {
 TEST(HnttParams, ChoosersGiveTheTellingRows) {
     if (!SSE41) GTEST_SKIP() << "the telling rows are those of tessary-sse41";
     const Case cases[] = {
-        {true, 1, 3, 512},          {true, 120, 3, 512},         {true, 121, 3, 640},
-        {true, 24000, 6, 1536},     {true, 24512, 6, 1536},      {true, 69600, 5, 17408},
-        {true, 1048064, 9, 1024},   {true, 100597760, 16, 6},    {true, 1073217536, 19, 1},
-        {true, 5368184832ull, 19, 5}, {true, 5368184833ull, 18, 21},
-        {false, 152, 3, 640},       {false, 176, 4, 192},        {false, 69568, 6, 4352},
-        {false, 1046528, 11, 64},   {false, 3220701184ull, 19, 3},
-        {false, 10000000000ull, 19, 10}, {false, 1000000000000ull, 22, 15},
-        {true, 20000000000000ull, 25, 5}, {false, 20000000000000ull, 25, 5},
+        {true, 1, 3, 512},
+        {true, 120, 3, 512},
+        {true, 121, 3, 640},
+        {true, 24000, 6, 1536},
+        {true, 24512, 6, 1536},
+        {true, 69600, 5, 17408},
+        {true, 1048064, 9, 1024},
+        {true, 100597760, 16, 6},
+        {true, 1073217536, 19, 1},
+        {true, 5368184832ull, 19, 5},
+        {true, 5368184833ull, 18, 21},
+        {false, 152, 3, 640},
+        {false, 176, 4, 192},
+        {false, 69568, 6, 4352},
+        {false, 1046528, 11, 64},
+        {false, 3220701184ull, 19, 3},
+        {false, 10000000000ull, 19, 10},
+        {false, 1000000000000ull, 22, 15},
+        {true, 20000000000000ull, 25, 5},
+        {false, 20000000000000ull, 25, 5},
     };
     for (const Case& c : cases) {
         uint32_t k = 0, m = 0;
-        int r = c.square ? hntt_params_square(c.size, &k, &m) : hntt_params_multiply(c.size, &k, &m);
+        int r =
+            c.square ? hntt_params_square(c.size, &k, &m) : hntt_params_multiply(c.size, &k, &m);
         EXPECT_EQ(r, 0) << c.size;
         EXPECT_EQ(k, c.k) << c.size;
         EXPECT_EQ(m, c.m) << c.size;
@@ -99,7 +114,7 @@ TEST(HnttParams, ThreadLevelsAndScratch) {
     EXPECT_EQ(hntt_pointwise_thread_levels(12, 5), 5u);
     EXPECT_EQ(hntt_pointwise_thread_levels(12, 0), 0u);
     if (!SSE41) return;
-    const uint64_t bytes[][2] = {{14, 112}, {15, 184}, {20, 240}, {27, 328},
+    const uint64_t bytes[][2] = {{14, 112},  {15, 184},  {20, 240},     {27, 328},
                                  {28, 1280}, {32, 1280}, {4096, 163840}};
     for (auto& b : bytes) {
         EXPECT_EQ(hntt_pointwise_scratch_bytes(b[0], 0), b[1]) << b[0];
@@ -132,4 +147,4 @@ TEST(HnttParams, ElementPlans) {
     EXPECT_EQ(sq.length_code, mul.length_code);
 }
 
-}  // namespace
+} // namespace

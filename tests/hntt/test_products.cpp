@@ -33,9 +33,12 @@ Words schoolbook(const Words& a, const Words& b) {
 Words operand(std::mt19937_64& g, uint64_t len, int kind) {
     Words w(len);
     for (uint64_t i = 0; i < len; i++) {
-        if (kind == 1) w[i] = 0xFFFFFFFFu;
-        else if (kind == 2) w[i] = (i / 37) % 2 ? 0xFFFFFFFFu : (i % 53 == 0 ? 1u : 0u);
-        else w[i] = (uint32_t)g();
+        if (kind == 1)
+            w[i] = 0xFFFFFFFFu;
+        else if (kind == 2)
+            w[i] = (i / 37) % 2 ? 0xFFFFFFFFu : (i % 53 == 0 ? 1u : 0u);
+        else
+            w[i] = (uint32_t)g();
     }
     if (w[len - 1] == 0) w[len - 1] = 1;
     return w;
@@ -61,7 +64,9 @@ FftTwiddleTables* twiddles() {
 
 TEST(HnttProducts, CoresMatchSchoolbook) {
     std::mt19937_64 g(21);
-    struct P { uint32_t k, m; };
+    struct P {
+        uint32_t k, m;
+    };
     // n = 32 (FFT elements), n = 24 (small elements), n = 40, n = 128 with 2^5,
     // 2^7 elements, n = 256 with 2^9 (a first pass of 4 levels over 32
     // columns); the largest against the FFT.
@@ -73,19 +78,27 @@ TEST(HnttProducts, CoresMatchSchoolbook) {
                 uint64_t la = cap / 2 + (kind == 0 ? 3 : 0), lb = cap - la;
                 Words a = operand(g, la, kind), b = operand(g, lb, kind), out(la + lb + 1, 7);
                 ASSERT_EQ(hntt_multiply_core(nullptr, a.data(), la, b.data(), lb, out.data(),
-                                             twiddles(), pr.k, pr.m, t), 0);
+                                             twiddles(), pr.k, pr.m, t),
+                          0);
                 Words ref(la + lb);
-                if (cap < 20000) ref = schoolbook(a, b);
-                else fft_multiply_unbalanced(nullptr, a.data(), la, b.data(), lb, ref.data(), twiddles());
-                ASSERT_EQ(Words(out.begin(), out.end() - 1), ref) << pr.k << "," << pr.m << " kind " << kind;
+                if (cap < 20000)
+                    ref = schoolbook(a, b);
+                else
+                    fft_multiply_unbalanced(nullptr, a.data(), la, b.data(), lb, ref.data(),
+                                            twiddles());
+                ASSERT_EQ(Words(out.begin(), out.end() - 1), ref)
+                    << pr.k << "," << pr.m << " kind " << kind;
                 ASSERT_EQ(out.back(), 7u);
                 // Squares through the same transform size.
                 if (la == lb) continue;
                 Words sq(2 * la);
-                ASSERT_EQ(hntt_square_truncated(nullptr, a.data(), la, sq.data(), 1, twiddles(), t), 0);
+                ASSERT_EQ(hntt_square_truncated(nullptr, a.data(), la, sq.data(), 1, twiddles(), t),
+                          0);
                 Words sref(2 * la);
-                if (cap < 20000) sref = schoolbook(a, a);
-                else fft_square(nullptr, a.data(), la, sref.data(), twiddles());
+                if (cap < 20000)
+                    sref = schoolbook(a, a);
+                else
+                    fft_square(nullptr, a.data(), la, sref.data(), twiddles());
                 ASSERT_TRUE(upper_words_close(sq.data(), sref.data() + 1, 2 * la - 1)) << pr.k;
             }
         }
@@ -95,7 +108,10 @@ TEST(HnttProducts, CoresMatchSchoolbook) {
 TEST(HnttProducts, SwitchPointsMatchFft) {
     std::mt19937_64 g(22);
     FftTwiddleTables* tw = twiddles();
-    struct C { uint64_t len; uint32_t t; };
+    struct C {
+        uint64_t len;
+        uint32_t t;
+    };
     const C cases[] = {{HNTT_THREADED_THRESHOLD, 2}, {MUL_HNTT_THRESHOLD, 0}, {40000, 3}};
     for (const C& c : cases) {
         for (int kind = 0; kind < 2; kind++) {
@@ -109,16 +125,22 @@ TEST(HnttProducts, SwitchPointsMatchFft) {
             ASSERT_EQ(out, ref) << "square " << c.len << " kind " << kind;
             // Truncated: cut = len gives the upper half exactly.
             Words hi(c.len);
-            ASSERT_EQ(hntt_square_truncated(nullptr, a.data(), c.len, hi.data(), c.len, tw, c.t), 0);
+            ASSERT_EQ(hntt_square_truncated(nullptr, a.data(), c.len, hi.data(), c.len, tw, c.t),
+                      0);
             ASSERT_TRUE(upper_words_close(hi.data(), ref.data() + c.len, c.len)) << c.len;
-            ASSERT_EQ(hntt_multiply_truncated(nullptr, a.data(), b.data(), c.len, hi.data(), c.len, tw, c.t), 0);
+            ASSERT_EQ(hntt_multiply_truncated(nullptr, a.data(), b.data(), c.len, hi.data(), c.len,
+                                              tw, c.t),
+                      0);
             ASSERT_EQ(fft_multiply(nullptr, a.data(), b.data(), c.len, ref.data(), tw), 0u);
             ASSERT_TRUE(upper_words_close(hi.data(), ref.data() + c.len, c.len)) << c.len;
             // A cut above len shortens the operands: the dropped partial
             // products only lower the lowest kept word.
             uint64_t cut = c.len + 777;
-            ASSERT_EQ(hntt_multiply_truncated(nullptr, a.data(), b.data(), c.len, hi.data(), cut, tw, c.t), 0);
-            ASSERT_TRUE(upper_words_close(hi.data() + 1, ref.data() + cut + 1, 2 * c.len - cut - 1)) << c.len;
+            ASSERT_EQ(hntt_multiply_truncated(nullptr, a.data(), b.data(), c.len, hi.data(), cut,
+                                              tw, c.t),
+                      0);
+            ASSERT_TRUE(upper_words_close(hi.data() + 1, ref.data() + cut + 1, 2 * c.len - cut - 1))
+                << c.len;
         }
     }
 }
@@ -132,12 +154,14 @@ TEST(HnttProducts, UnbalancedMatchesFft) {
     for (uint64_t L : longs) {
         Words a = operand(g, L, 0), b = operand(g, S, L == 4 * S ? 1 : 0);
         Words out(L + S), ref(L + S);
-        ASSERT_EQ(hntt_multiply_unbalanced(nullptr, b.data(), S, a.data(), L, out.data(), 0, tw, 1), 0);
+        ASSERT_EQ(hntt_multiply_unbalanced(nullptr, b.data(), S, a.data(), L, out.data(), 0, tw, 1),
+                  0);
         ASSERT_EQ(fft_multiply_unbalanced(nullptr, a.data(), L, b.data(), S, ref.data(), tw), 0u);
         ASSERT_EQ(out, ref) << "L " << L;
         uint64_t cut = S + 5;
         Words hi(L + S - cut);
-        ASSERT_EQ(hntt_multiply_unbalanced(nullptr, a.data(), L, b.data(), S, hi.data(), cut, tw, 1), 0);
+        ASSERT_EQ(
+            hntt_multiply_unbalanced(nullptr, a.data(), L, b.data(), S, hi.data(), cut, tw, 1), 0);
         ASSERT_TRUE(upper_words_close(hi.data(), ref.data() + cut, L + S - cut)) << "cut, L " << L;
     }
 }
@@ -158,7 +182,8 @@ TEST(HnttProducts, FlippedBitFailsTheCheckAndIsRedone) {
     Words a = operand(g, len, 0), b = operand(g, len, 0), out(2 * len), ref(2 * len);
     hntt_fault_hook = flip_one_bit;
     // One thread level: the Hybrid NTT from 12,000 words in every build.
-    EXPECT_EQ(hntt_multiply(nullptr, a.data(), b.data(), len, out.data(), tw, 1), HNTT_PRODUCT_FAILED);
+    EXPECT_EQ(hntt_multiply(nullptr, a.data(), b.data(), len, out.data(), tw, 1),
+              HNTT_PRODUCT_FAILED);
     hntt_fault_hook = flip_one_bit;
     EXPECT_EQ(hntt_square(nullptr, a.data(), len, out.data(), tw, 2), HNTT_PRODUCT_FAILED);
     EXPECT_EQ(corruptions, 2u);
@@ -179,4 +204,4 @@ TEST(HnttProducts, FlippedBitFailsTheCheckAndIsRedone) {
     heap_destroy(&heap);
 }
 
-}  // namespace
+} // namespace

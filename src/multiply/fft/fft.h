@@ -20,8 +20,8 @@
 // 64*words bits of the product of two such operands (key = f*b exactly).
 struct FftSizeRow {
     uint64_t key;
-    uint64_t code;  // length code, low 32 bits used
-    uint64_t bits;  // bits per point
+    uint64_t code; // length code, low 32 bits used
+    uint64_t bits; // bits per point
 };
 
 constexpr uint32_t FFT_SIZE_ROWS = 73;
@@ -64,11 +64,11 @@ struct FftTwiddleSubtable {
 };
 
 struct FftTwiddleTables {
-    uint32_t built_code;  // code of the row built for, plus 4; 0 when empty
+    uint32_t built_code; // code of the row built for, plus 4; 0 when empty
     FftTwiddleSubtable radix2;
     FftTwiddleSubtable radix3;
     FftTwiddleSubtable radix5;
-    FftTwiddleSubtable radix7;  // never built
+    FftTwiddleSubtable radix7; // never built
 };
 
 // Operands the set is built for at most; the set then covers FFT_SIZE_TABLE
@@ -115,6 +115,20 @@ void fft_multiply_inverse(uint32_t* H, double* T, const double* A, uint32_t code
 [[nodiscard]] int32_t fft_fermat_multiply_inverse(uint32_t* H, double* T, const double* A,
                                                   uint32_t code, uint32_t b,
                                                   FftTwiddleTables* tables);
+
+// The element forms without a points buffer: the forward reads the points
+// straight from the n = N b / 32 words of the element (and its top word,
+// which lies above them), the inverse packs the carried points straight into
+// those words and returns 1 when the element is 2^(bN) (words all 0; the
+// caller sets the top word).
+void fft_forward_words(const uint32_t* words, uint32_t b, double* T, uint32_t code,
+                       FftTwiddleTables* tables);
+[[nodiscard]] int32_t fft_fermat_square_inverse_words(uint32_t* words, uint64_t n, double* T,
+                                                      uint32_t code, uint32_t b,
+                                                      FftTwiddleTables* tables);
+[[nodiscard]] int32_t fft_fermat_multiply_inverse_words(uint32_t* words, uint64_t n, double* T,
+                                                        const double* A, uint32_t code, uint32_t b,
+                                                        FftTwiddleTables* tables);
 
 // Subtracts a carry (+1 or -1) that passed the top of an element at its
 // bottom; 1 when the element is 2^(bN) (all points left 0), else 0.

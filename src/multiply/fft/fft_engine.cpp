@@ -24,7 +24,9 @@
 #include "multiply/fft/fft_internal.h"
 
 // sqrt(1/2): cos of entry 1 of radix-2 level 3 (byte 40 of the block).
-static inline double sqrt_half(const FftTwiddleSubtable* sub) { return sub->level[3][1]; }
+static inline double sqrt_half(const FftTwiddleSubtable* sub) {
+    return sub->level[3][1];
+}
 
 // ---------------------------------------------------------------------------
 // Passes over a block of L = 2^a points, L >= 16 (two or more pair groups
@@ -194,8 +196,7 @@ void fft_forward_base32_odd(double* d, const FftTwiddleSubtable* sub) {
     fft_forward_base16(d + 32, sub);
 }
 
-template <bool ODD>
-static void forward_rec(double* d, uint32_t a, const FftTwiddleSubtable* sub) {
+template <bool ODD> static void forward_rec(double* d, uint32_t a, const FftTwiddleSubtable* sub) {
     for (;;) {
         if (a == 4) {
             ODD ? fft_forward_base16_odd(d, sub) : fft_forward_base16(d, sub);
@@ -206,7 +207,7 @@ static void forward_rec(double* d, uint32_t a, const FftTwiddleSubtable* sub) {
             return;
         }
         ODD ? pass_odd(d, a, sub) : pass_plain(d, a, sub);
-        const uint64_t qd = uint64_t(1) << (a - 1);  // doubles per quarter
+        const uint64_t qd = uint64_t(1) << (a - 1); // doubles per quarter
         forward_rec<false>(d, a - 2, sub);
         forward_rec<true>(d + qd, a - 2, sub);
         forward_rec<false>(d + 2 * qd, a - 2, sub);
@@ -227,8 +228,7 @@ void fft_forward_recursive_odd(double* d, uint32_t a, const FftTwiddleSubtable* 
 // Inverse drivers: pointwise step on first touch, then the undone passes.
 // ---------------------------------------------------------------------------
 
-template <bool MUL>
-static inline void pointwise(double* t, const double* A, uint32_t doubles) {
+template <bool MUL> static inline void pointwise(double* t, const double* A, uint32_t doubles) {
     for (uint32_t j = 0; j < doubles; j += 4) {
         C2 x = c2_load(t + j);
         c2_store(t + j, MUL ? c2_mul(x, c2_load(A + j)) : c2_sqr(x));

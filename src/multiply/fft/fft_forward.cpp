@@ -9,25 +9,63 @@
 //   T[j] = a_j + a_(j+N/4)        -> F_(N/4) gives A_(2q)
 //   T[N/4 + j] = a_j - a_(j+N/4)  -> G_(N/4) gives A_(2q+1)
 // Then each half: 2^K by the engine; 3*2^K and 5*2^K by one radix-3/5 level
-// above the engine. The lower form reads H[0, N/2) only (upper points zero).
+// above the engine. The lower form reads H[0, N/2) only (upper points zero);
+// the element form cuts its points from the element's words as it reads.
+#include <cstring>
+
 #include "multiply/fft/fft_internal.h"
 
 namespace {
 
-template <bool LOWER>
-void first_pass(const uint32_t* H, double* T, uint64_t N, const double* W) {
+// Where the first pass reads its points: pair(i) gives points i, i + 1 as
+// doubles (i even).
+struct PointsSource {
+    const uint32_t* H;
+    V2 pair(uint64_t i) const { return v2_from_i32(H + i); }
+};
+
+// Points cut from the words of an element on the fly: point i is bits
+// [i b, (i + 1) b). A point never spans more than two words (b <= 22), so one
+// 64-bit read serves it, and up to 16 bits one read serves a pair; the last
+// read reaches the element's top word, whose bits lie above the last point.
+template <uint32_t B> struct WordsSource {
+    const uint32_t* w;
+    static uint64_t read(const uint32_t* w, uint64_t pos) {
+        uint64_t v;
+        memcpy(&v, w + (pos >> 5), 8);
+        return v >> (pos & 31);
+    }
+    V2 pair(uint64_t i) const {
+        constexpr uint64_t M = (uint64_t(1) << B) - 1;
+        uint64_t pos = i * B, v0 = read(w, pos);
+        uint64_t v1 = B <= 16 ? v0 >> B : read(w, pos + B);
+        return v2_from_two(uint32_t(v0 & M), uint32_t(v1 & M));
+    }
+};
+
+// 16-bit points: a word is two points.
+struct Words16Source {
+    const uint32_t* w;
+    V2 pair(uint64_t i) const {
+        uint32_t x = w[i / 2];
+        return v2_from_two(x & 0xFFFF, x >> 16);
+    }
+};
+
+template <bool LOWER, typename Source>
+void first_pass(const Source& H, double* T, uint64_t N, const double* W) {
     const uint64_t q = N / 4;
     double* lo = T;
     double* hi = T + 2 * q;
     for (uint64_t j = 0; j < q; j += 2) {
         C2 w0 = c2_load(W + 2 * j), w1 = c2_load(W + 2 * (j + q));
-        V2 x0 = v2_from_i32(H + j), x1 = v2_from_i32(H + q + j);
+        V2 x0 = H.pair(j), x1 = H.pair(q + j);
         C2 a0, a1;
         if (LOWER) {
             a0 = {x0 * w0.re, x0 * w0.im};
             a1 = {x1 * w1.re, x1 * w1.im};
         } else {
-            V2 y0 = v2_from_i32(H + 2 * q + j), y1 = v2_from_i32(H + 3 * q + j);
+            V2 y0 = H.pair(2 * q + j), y1 = H.pair(3 * q + j);
             a0 = {x0 * w0.re - y0 * w0.im, y0 * w0.re + x0 * w0.im};
             a1 = {x1 * w1.re - y1 * w1.im, y1 * w1.re + x1 * w1.im};
         }
@@ -36,8 +74,8 @@ void first_pass(const uint32_t* H, double* T, uint64_t N, const double* W) {
     }
 }
 
-template <bool LOWER>
-void forward_kind(const uint32_t* H, double* T, uint32_t code, FftTwiddleTables* tables) {
+template <bool LOWER, typename Source>
+void forward_kind(const Source& H, double* T, uint32_t code, FftTwiddleTables* tables) {
     if ((code & 3) == 3) return;
     tables = fft_tables_for(tables, code);
     FftKind k = fft_kind_of(code, tables);
@@ -57,14 +95,32 @@ void forward_kind(const uint32_t* H, double* T, uint32_t code, FftTwiddleTables*
     }
 }
 
-}  // namespace
+} // namespace
 
 void fft_forward(const uint32_t* H, double* T, uint32_t code, FftTwiddleTables* tables) {
     fft_check_alignment(H, T, nullptr);
-    forward_kind<false>(H, T, code, tables);
+    forward_kind<false>(PointsSource{H}, T, code, tables);
 }
 
 void fft_forward_lower(const uint32_t* H, double* T, uint32_t code, FftTwiddleTables* tables) {
     fft_check_alignment(H, T, nullptr);
-    forward_kind<true>(H, T, code, tables);
+    forward_kind<true>(PointsSource{H}, T, code, tables);
+}
+
+void fft_forward_words(const uint32_t* words, uint32_t b, double* T, uint32_t code,
+                       FftTwiddleTables* tables) {
+    fft_check_alignment(nullptr, T, nullptr);
+    switch (b) {
+#define TQ_CASE(B)                                                                                 \
+    case B:                                                                                        \
+        forward_kind<false>(WordsSource<B>{words}, T, code, tables);                               \
+        break;
+        TQ_FFT_ELEMENT_WIDTHS(TQ_CASE)
+#undef TQ_CASE
+    case 16:
+        forward_kind<false>(Words16Source{words}, T, code, tables);
+        break;
+    default:
+        break;
+    }
 }

@@ -22,30 +22,68 @@
 struct V2 {
     double lo, hi;
 };
-static inline V2 v2_load(const double* p) { return {p[0], p[1]}; }
-static inline void v2_store(double* p, V2 x) { p[0] = x.lo; p[1] = x.hi; }
-static inline V2 v2_set1(double x) { return {x, x}; }
-static inline V2 operator+(V2 a, V2 b) { return {a.lo + b.lo, a.hi + b.hi}; }
-static inline V2 operator-(V2 a, V2 b) { return {a.lo - b.lo, a.hi - b.hi}; }
-static inline V2 operator*(V2 a, V2 b) { return {a.lo * b.lo, a.hi * b.hi}; }
-static inline V2 v2_neg(V2 a) { return {-a.lo, -a.hi}; }
+static inline V2 v2_load(const double* p) {
+    return {p[0], p[1]};
+}
+static inline void v2_store(double* p, V2 x) {
+    p[0] = x.lo;
+    p[1] = x.hi;
+}
+static inline V2 v2_set1(double x) {
+    return {x, x};
+}
+static inline V2 operator+(V2 a, V2 b) {
+    return {a.lo + b.lo, a.hi + b.hi};
+}
+static inline V2 operator-(V2 a, V2 b) {
+    return {a.lo - b.lo, a.hi - b.hi};
+}
+static inline V2 operator*(V2 a, V2 b) {
+    return {a.lo * b.lo, a.hi * b.hi};
+}
+static inline V2 v2_neg(V2 a) {
+    return {-a.lo, -a.hi};
+}
 // [a.lo, b.lo] and [a.hi, b.hi]
-static inline V2 v2_unpacklo(V2 a, V2 b) { return {a.lo, b.lo}; }
-static inline V2 v2_unpackhi(V2 a, V2 b) { return {a.hi, b.hi}; }
+static inline V2 v2_unpacklo(V2 a, V2 b) {
+    return {a.lo, b.lo};
+}
+static inline V2 v2_unpackhi(V2 a, V2 b) {
+    return {a.hi, b.hi};
+}
 // Two signed 32-bit points to doubles.
 static inline V2 v2_from_i32(const uint32_t* p) {
     return {double(int32_t(p[0])), double(int32_t(p[1]))};
 }
+static inline V2 v2_from_two(uint32_t a, uint32_t b) {
+    return {double(int32_t(a)), double(int32_t(b))};
+}
 #else
 typedef __m128d V2;
-static inline V2 v2_load(const double* p) { return _mm_load_pd(p); }
-static inline void v2_store(double* p, V2 x) { _mm_store_pd(p, x); }
-static inline V2 v2_set1(double x) { return _mm_set1_pd(x); }
-static inline V2 v2_neg(V2 a) { return _mm_xor_pd(a, _mm_set1_pd(-0.0)); }
-static inline V2 v2_unpacklo(V2 a, V2 b) { return _mm_unpacklo_pd(a, b); }
-static inline V2 v2_unpackhi(V2 a, V2 b) { return _mm_unpackhi_pd(a, b); }
+static inline V2 v2_load(const double* p) {
+    return _mm_load_pd(p);
+}
+static inline void v2_store(double* p, V2 x) {
+    _mm_store_pd(p, x);
+}
+static inline V2 v2_set1(double x) {
+    return _mm_set1_pd(x);
+}
+static inline V2 v2_neg(V2 a) {
+    return _mm_xor_pd(a, _mm_set1_pd(-0.0));
+}
+static inline V2 v2_unpacklo(V2 a, V2 b) {
+    return _mm_unpacklo_pd(a, b);
+}
+static inline V2 v2_unpackhi(V2 a, V2 b) {
+    return _mm_unpackhi_pd(a, b);
+}
 static inline V2 v2_from_i32(const uint32_t* p) {
     return _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+}
+static inline V2 v2_from_two(uint32_t a, uint32_t b) {
+    return _mm_cvtepi32_pd(
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(int32_t(a)), _mm_cvtsi32_si128(int32_t(b))));
 }
 #endif
 
@@ -53,14 +91,22 @@ static inline V2 v2_from_i32(const uint32_t* p) {
 struct C2 {
     V2 re, im;
 };
-static inline C2 c2_load(const double* p) { return {v2_load(p), v2_load(p + 2)}; }
+static inline C2 c2_load(const double* p) {
+    return {v2_load(p), v2_load(p + 2)};
+}
 static inline void c2_store(double* p, C2 x) {
     v2_store(p, x.re);
     v2_store(p + 2, x.im);
 }
-static inline C2 operator+(C2 a, C2 b) { return {a.re + b.re, a.im + b.im}; }
-static inline C2 operator-(C2 a, C2 b) { return {a.re - b.re, a.im - b.im}; }
-static inline C2 c2_scale(C2 a, V2 s) { return {a.re * s, a.im * s}; }
+static inline C2 operator+(C2 a, C2 b) {
+    return {a.re + b.re, a.im + b.im};
+}
+static inline C2 operator-(C2 a, C2 b) {
+    return {a.re - b.re, a.im - b.im};
+}
+static inline C2 c2_scale(C2 a, V2 s) {
+    return {a.re * s, a.im * s};
+}
 // a * w
 static inline C2 c2_mul(C2 a, C2 w) {
     return {a.re * w.re - a.im * w.im, a.re * w.im + a.im * w.re};
@@ -70,21 +116,37 @@ static inline C2 c2_mulc(C2 a, C2 w) {
     return {a.re * w.re + a.im * w.im, a.im * w.re - a.re * w.im};
 }
 // i*a and -i*a
-static inline C2 c2_mul_i(C2 a) { return {v2_neg(a.im), a.re}; }
-static inline C2 c2_mul_negi(C2 a) { return {a.im, v2_neg(a.re)}; }
-static inline C2 c2_conj(C2 a) { return {a.re, v2_neg(a.im)}; }
-static inline C2 c2_neg(C2 a) { return {v2_neg(a.re), v2_neg(a.im)}; }
+static inline C2 c2_mul_i(C2 a) {
+    return {v2_neg(a.im), a.re};
+}
+static inline C2 c2_mul_negi(C2 a) {
+    return {a.im, v2_neg(a.re)};
+}
+static inline C2 c2_conj(C2 a) {
+    return {a.re, v2_neg(a.im)};
+}
+static inline C2 c2_neg(C2 a) {
+    return {v2_neg(a.re), v2_neg(a.im)};
+}
 // [a0, b0] and [a1, b1] of two pair groups [a0, a1], [b0, b1]
-static inline C2 c2_lanes0(C2 a, C2 b) { return {v2_unpacklo(a.re, b.re), v2_unpacklo(a.im, b.im)}; }
-static inline C2 c2_lanes1(C2 a, C2 b) { return {v2_unpackhi(a.re, b.re), v2_unpackhi(a.im, b.im)}; }
+static inline C2 c2_lanes0(C2 a, C2 b) {
+    return {v2_unpacklo(a.re, b.re), v2_unpacklo(a.im, b.im)};
+}
+static inline C2 c2_lanes1(C2 a, C2 b) {
+    return {v2_unpackhi(a.re, b.re), v2_unpackhi(a.im, b.im)};
+}
 static inline C2 c2_sqr(C2 a) {
     V2 x = a.re * a.im;
     return {a.re * a.re - a.im * a.im, x + x};
 }
 
 // Pair group holding points j, j+1 of a run (j even).
-static inline double* fft_at(double* run, uint64_t j) { return run + 2 * j; }
-static inline const double* fft_at(const double* run, uint64_t j) { return run + 2 * j; }
+static inline double* fft_at(double* run, uint64_t j) {
+    return run + 2 * j;
+}
+static inline const double* fft_at(const double* run, uint64_t j) {
+    return run + 2 * j;
+}
 
 // Roots exp(2*pi*i*j/n) for j, j+1 (j even) from a level that stores the
 // first quarter (qlen = n/4 roots); past it, by turns of i.
@@ -95,7 +157,8 @@ static inline C2 fft_root(const double* level, uint64_t qlen, uint64_t j) {
         turns++;
     }
     C2 w = c2_load(level + 2 * j);
-    while (turns--) w = c2_mul_i(w);
+    while (turns--)
+        w = c2_mul_i(w);
     return w;
 }
 
@@ -136,12 +199,12 @@ void fft_forward_radix5_odd(double* data, uint32_t a, const FftTwiddleSubtable* 
 // A null: squares.
 void fft_inverse_radix3(double* T, const double* A, uint32_t a, const FftTwiddleSubtable* sub2,
                         const FftTwiddleSubtable* sub3);
-void fft_inverse_radix3_odd(double* T, const double* A, uint32_t a,
-                            const FftTwiddleSubtable* sub2, const FftTwiddleSubtable* sub3);
+void fft_inverse_radix3_odd(double* T, const double* A, uint32_t a, const FftTwiddleSubtable* sub2,
+                            const FftTwiddleSubtable* sub3);
 void fft_inverse_radix5(double* T, const double* A, uint32_t a, const FftTwiddleSubtable* sub2,
                         const FftTwiddleSubtable* sub5);
-void fft_inverse_radix5_odd(double* T, const double* A, uint32_t a,
-                            const FftTwiddleSubtable* sub2, const FftTwiddleSubtable* sub5);
+void fft_inverse_radix5_odd(double* T, const double* A, uint32_t a, const FftTwiddleSubtable* sub2,
+                            const FftTwiddleSubtable* sub5);
 
 // ---------------------------------------------------------------------------
 // Shared by the entries
@@ -153,18 +216,25 @@ FftTwiddleTables* fft_tables_for(FftTwiddleTables* tables, uint32_t code);
 // A length code split into N = r * 2^K, with the tables its transforms read.
 struct FftKind {
     uint32_t K;
-    uint32_t r;                      // 1, 3 or 5
-    const FftTwiddleSubtable* sub2;  // the engine's
-    const FftTwiddleSubtable* subr;  // the kind's own (weights, radix level)
+    uint32_t r;                     // 1, 3 or 5
+    const FftTwiddleSubtable* sub2; // the engine's
+    const FftTwiddleSubtable* subr; // the kind's own (weights, radix level)
 };
 inline FftKind fft_kind_of(uint32_t code, FftTwiddleTables* t) {
     uint32_t s = code >> 2;
     switch (code & 3) {
-        case 0: return {s, 1, &t->radix2, &t->radix2};
-        case 2: return {s - 1, 3, &t->radix2, &t->radix3};
-        default: return {s - 2, 5, &t->radix2, &t->radix5};
+    case 0:
+        return {s, 1, &t->radix2, &t->radix2};
+    case 2:
+        return {s - 1, 3, &t->radix2, &t->radix3};
+    default:
+        return {s - 2, 5, &t->radix2, &t->radix5};
     }
 }
+
+// The point widths of element FFTs other than 16 (which has forms of its own).
+#define TQ_FFT_ELEMENT_WIDTHS(X)                                                                   \
+    X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(15) X(17) X(18) X(19) X(20) X(21) X(22)
 
 // Ends the program naming the first buffer that is not 16-byte aligned.
 void fft_check_alignment(const void* H, const void* T, const void* A);

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr double FFT_ROUND_SIGNED = 6755399441055744.0;  // 1.5 * 2^52
+constexpr double FFT_ROUND_SIGNED = 6755399441055744.0; // 1.5 * 2^52
 constexpr int64_t FFT_CARRY_BIAS = int64_t(1) << 51;
 constexpr uint64_t LOW52 = (uint64_t(1) << 52) - 1;
 
@@ -50,8 +50,7 @@ inline int64_t push_carry(uint32_t* p, uint32_t* end, int64_t carry, uint32_t b,
 }
 
 // Two values rounded to the nearest integers; err collects their distance.
-template <bool PROBE>
-inline void round_pair(V2 v, int64_t* out, V2& err) {
+template <bool PROBE> inline void round_pair(V2 v, int64_t* out, V2& err) {
 #if defined(TQ_FFT_SCALAR)
     out[0] = round_signed(v.lo);
     out[1] = round_signed(v.hi);
@@ -73,34 +72,120 @@ inline void round_pair(V2 v, int64_t* out, V2& err) {
 #endif
 }
 
-template <bool PROBE>
-int64_t final_pass(uint32_t* H, const double* T, uint64_t N, uint32_t b, const double* W) {
+// Where the final pass leaves the carried points of each quarter.
+struct PointsSink {
+    uint32_t* h[4];
+    uint32_t b;
+    int64_t mask;
+    int64_t c[4] = {0, 0, 0, 0};
+    PointsSink(uint32_t* H, uint64_t q, uint32_t b_) : h{H, H + q, H + 2 * q, H + 3 * q}, b(b_) {
+        mask = (int64_t(1) << b) - 1;
+    }
+    // Points j, j + 1 of every quarter (r[2i], r[2i + 1] for quarter i).
+    void put(uint64_t j, const int64_t* r) {
+        for (int i = 0; i < 4; i++) {
+            int64_t t = r[2 * i] + c[i];
+            h[i][j] = uint32_t(t & mask);
+            t = r[2 * i + 1] + (t >> b);
+            h[i][j + 1] = uint32_t(t & mask);
+            c[i] = t >> b;
+        }
+    }
+    // Joins the quarters' chains; returns the carry out of the top.
+    int64_t finish(uint64_t q) {
+        int64_t carry = push_carry(h[1], h[1] + q, c[0], b, mask) + c[1];
+        carry = push_carry(h[2], h[2] + q, carry, b, mask) + c[2];
+        return push_carry(h[3], h[3] + q, carry, b, mask) + c[3];
+    }
+};
+
+// Signed carry into the words [p, end) until it dies; returns what is left.
+inline int64_t push_words(uint32_t* p, uint32_t* end, int64_t carry) {
+    while (carry != 0 && p < end) {
+        int64_t s = int64_t(*p) + carry;
+        *p++ = uint32_t(s);
+        carry = s >> 32;
+    }
+    return carry;
+}
+
+// The carried points packed straight into the words of an element: quarter i
+// of the points is words [i n/4, (i + 1) n/4) (N/4 points of b bits are 8n
+// bits), each quarter with its own carry and bit packer.
+template <uint32_t B> struct WordsSink {
+    static constexpr int64_t mask = (int64_t(1) << B) - 1;
+    uint32_t* w[4];
+    uint32_t* end[4];
+    int64_t c[4] = {0, 0, 0, 0};
+    uint64_t acc[4] = {0, 0, 0, 0};
+    uint32_t held[4] = {0, 0, 0, 0}; // bits in acc, below 32 between points
+    WordsSink(uint32_t* words, uint64_t n) {
+        for (int i = 0; i < 4; i++)
+            w[i] = words + i * (n / 4), end[i] = w[i] + n / 4;
+    }
+    void point(int i, int64_t r) {
+        int64_t t = r + c[i];
+        c[i] = t >> B;
+        acc[i] |= uint64_t(t & mask) << held[i];
+        held[i] += B;
+        if (held[i] >= 32) {
+            *w[i]++ = uint32_t(acc[i]);
+            acc[i] >>= 32;
+            held[i] -= 32;
+        }
+    }
+    void put(uint64_t, const int64_t* r) {
+        for (int i = 0; i < 4; i++)
+            point(i, r[2 * i]), point(i, r[2 * i + 1]);
+    }
+    int64_t finish(uint64_t) {
+        int64_t carry = push_words(end[0], end[1], c[0]) + c[1];
+        carry = push_words(end[1], end[2], carry) + c[2];
+        return push_words(end[2], end[3], carry) + c[3];
+    }
+};
+
+// 16-bit points: points j, j + 1 of a quarter are one word.
+struct Words16Sink {
+    uint32_t* w[4];
+    int64_t c[4] = {0, 0, 0, 0};
+    uint64_t quarter;
+    Words16Sink(uint32_t* words, uint64_t n) : quarter(n / 4) {
+        for (int i = 0; i < 4; i++)
+            w[i] = words + i * quarter;
+    }
+    void put(uint64_t j, const int64_t* r) {
+        for (int i = 0; i < 4; i++) {
+            int64_t t0 = r[2 * i] + c[i];
+            int64_t t1 = r[2 * i + 1] + (t0 >> 16);
+            c[i] = t1 >> 16;
+            w[i][j / 2] = uint32_t(t0 & 0xFFFF) | uint32_t(t1 << 16);
+        }
+    }
+    int64_t finish(uint64_t) {
+        int64_t carry = push_words(w[1], w[1] + quarter, c[0]) + c[1];
+        carry = push_words(w[2], w[2] + quarter, carry) + c[2];
+        return push_words(w[3], w[3] + quarter, carry) + c[3];
+    }
+};
+
+template <bool PROBE, typename Sink>
+int64_t final_pass(Sink& out, const double* T, uint64_t N, const double* W) {
     const uint64_t q = N / 4;
-    const int64_t mask = (int64_t(1) << b) - 1;
     const V2 c = v2_set1(2.0 / double(N));
     const double* lo = T;
     const double* hi = T + 2 * q;
-    int64_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
-    uint32_t *h0 = H, *h1 = H + q, *h2 = H + 2 * q, *h3 = H + 3 * q;
     V2 err = v2_set1(0.0);
-    int64_t r[8];
+    alignas(16) int64_t r[8];
     for (uint64_t j = 0; j < q; j += 2) {
         C2 x = c2_scale(c2_load(lo + 2 * j), c), y = c2_scale(c2_load(hi + 2 * j), c);
         C2 u0 = c2_mulc(x + y, c2_load(W + 2 * j));
         C2 u1 = c2_mulc(x - y, c2_load(W + 2 * (j + q)));
-        round_pair<PROBE>(u0.re, r, err);      // points j, j+1
-        round_pair<PROBE>(u1.re, r + 2, err);  // points N/4 + j
-        round_pair<PROBE>(u0.im, r + 4, err);  // points N/2 + j
-        round_pair<PROBE>(u1.im, r + 6, err);  // points 3N/4 + j
-        int64_t t;
-        t = r[0] + c0, h0[j] = uint32_t(t & mask), c0 = t >> b;
-        t = r[1] + c0, h0[j + 1] = uint32_t(t & mask), c0 = t >> b;
-        t = r[2] + c1, h1[j] = uint32_t(t & mask), c1 = t >> b;
-        t = r[3] + c1, h1[j + 1] = uint32_t(t & mask), c1 = t >> b;
-        t = r[4] + c2, h2[j] = uint32_t(t & mask), c2 = t >> b;
-        t = r[5] + c2, h2[j + 1] = uint32_t(t & mask), c2 = t >> b;
-        t = r[6] + c3, h3[j] = uint32_t(t & mask), c3 = t >> b;
-        t = r[7] + c3, h3[j + 1] = uint32_t(t & mask), c3 = t >> b;
+        round_pair<PROBE>(u0.re, r, err);     // points j, j+1
+        round_pair<PROBE>(u1.re, r + 2, err); // points N/4 + j
+        round_pair<PROBE>(u0.im, r + 4, err); // points N/2 + j
+        round_pair<PROBE>(u1.im, r + 6, err); // points 3N/4 + j
+        out.put(j, r);
     }
     if (PROBE) {
         alignas(16) double e[2];
@@ -110,18 +195,17 @@ int64_t final_pass(uint32_t* H, const double* T, uint64_t N, uint32_t b, const d
         if (PROBE_ALWAYS && m >= FFT_ROUND_FATAL)
             fatal_assertion(L"FFT round-off beyond its margin: ", L"FFT Multiplication", L"");
     }
-    int64_t carry = push_carry(h1, h1 + q, c0, b, mask) + c1;
-    carry = push_carry(h2, h2 + q, carry, b, mask) + c2;
-    return push_carry(h3, h3 + q, carry, b, mask) + c3;
+    return out.finish(q);
 }
 
-int64_t final_pass_any(uint32_t* H, const double* T, uint64_t N, uint32_t b, const double* W) {
-    return probe_on ? final_pass<true>(H, T, N, b, W) : final_pass<false>(H, T, N, b, W);
+template <typename Sink>
+int64_t final_pass_any(Sink& out, const double* T, uint64_t N, const double* W) {
+    return probe_on ? final_pass<true>(out, T, N, W) : final_pass<false>(out, T, N, W);
 }
 
-// Pointwise step and inverse of both halves; returns the final pass's top carry.
-int64_t inverse_kind(uint32_t* H, double* T, const double* A, uint32_t code, uint32_t b,
-                     FftTwiddleTables* tables) {
+// Pointwise step and inverse of both halves; the result is left in T for the
+// final pass. Returns the kind's weights (order 2N) for that pass.
+const double* inverse_engines(double* T, const double* A, uint32_t code, FftTwiddleTables* tables) {
     FftKind k = fft_kind_of(code, tables);
     const uint64_t N = uint64_t(k.r) << k.K;
     const uint32_t a = k.K - 2;
@@ -142,7 +226,49 @@ int64_t inverse_kind(uint32_t* H, double* T, const double* A, uint32_t code, uin
         fft_inverse_radix5(T, A, a, k.sub2, k.subr);
         fft_inverse_radix5_odd(hi, Ahi, a, k.sub2, k.subr);
     }
-    return final_pass_any(H, T, N, b, k.subr->level[k.K + 1]);
+    return k.subr->level[k.K + 1];
+}
+
+// Engines and the final pass into points; returns the top carry.
+int64_t inverse_kind(uint32_t* H, double* T, const double* A, uint32_t code, uint32_t b,
+                     FftTwiddleTables* tables) {
+    const double* W = inverse_engines(T, A, code, tables);
+    const uint64_t N = fft_code_length(code);
+    PointsSink sink(H, N / 4, b);
+    return final_pass_any(sink, T, N, W);
+}
+
+// Engines and the final pass packed into the n words of an element, then the
+// top carry C folded (C 2^(32n) = -C): 1 when the element is 2^(32n).
+int32_t inverse_words(uint32_t* words, uint64_t n, double* T, const double* A, uint32_t code,
+                      uint32_t b, FftTwiddleTables* tables) {
+    const double* W = inverse_engines(T, A, code, tables);
+    const uint64_t N = fft_code_length(code);
+    int64_t top = 0;
+    switch (b) {
+#define TQ_CASE(B)                                                                                 \
+    case B: {                                                                                      \
+        WordsSink<B> sink(words, n);                                                               \
+        top = final_pass_any(sink, T, N, W);                                                       \
+        break;                                                                                     \
+    }
+        TQ_FFT_ELEMENT_WIDTHS(TQ_CASE)
+#undef TQ_CASE
+    case 16: {
+        Words16Sink sink(words, n);
+        top = final_pass_any(sink, T, N, W);
+        break;
+    }
+    default:
+        break;
+    }
+    int64_t c = push_words(words, words + n, -top);
+    if (c == 0) return 0;
+    // Once more round: c 2^(32n) = -c. Running out again leaves 2^(32n), all
+    // words 0 (a borrow through zeros, or a carry through all ones).
+    if (push_words(words, words + n, -c) == 0) return 0;
+    memset(words, 0, n * sizeof(uint32_t));
+    return 1;
 }
 
 // Element form: the top carry C stands for C * 2^(bN) = -C.
@@ -153,7 +279,7 @@ int32_t fermat_finish(uint32_t* H, uint64_t N, uint32_t b, int64_t top) {
     return fft_fermat_wrap_carry(H, H + N, c, b, uint32_t(mask));
 }
 
-}  // namespace
+} // namespace
 
 // The carry (+1 or -1) has passed the top once more: subtract it at the
 // bottom. Ending at 2^(bN) (= -1, all points 0 after an overflow, or a borrow
@@ -186,6 +312,20 @@ int32_t fft_fermat_square_inverse(uint32_t* H, double* T, uint32_t code, uint32_
     if ((code & 3) == 3) return 0;
     int64_t top = inverse_kind(H, T, nullptr, code, b, fft_tables_for(tables, code));
     return fermat_finish(H, fft_code_length(code), b, top);
+}
+
+int32_t fft_fermat_square_inverse_words(uint32_t* words, uint64_t n, double* T, uint32_t code,
+                                        uint32_t b, FftTwiddleTables* tables) {
+    fft_check_alignment(nullptr, T, nullptr);
+    if ((code & 3) == 3) return 0;
+    return inverse_words(words, n, T, nullptr, code, b, fft_tables_for(tables, code));
+}
+
+int32_t fft_fermat_multiply_inverse_words(uint32_t* words, uint64_t n, double* T, const double* A,
+                                          uint32_t code, uint32_t b, FftTwiddleTables* tables) {
+    fft_check_alignment(nullptr, T, A);
+    if ((code & 3) == 3) return 0;
+    return inverse_words(words, n, T, A, code, b, fft_tables_for(tables, code));
 }
 
 int32_t fft_fermat_multiply_inverse(uint32_t* H, double* T, const double* A, uint32_t code,

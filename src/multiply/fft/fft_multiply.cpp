@@ -57,8 +57,7 @@ uint64_t fft_multiply(Heap* heap, const uint32_t* a, const uint32_t* b, uint64_t
                       FftTwiddleTables* tables) {
     if (n < MUL_FFT_THRESHOLD) return mul_small(heap, a, b, n, out, 0);
     const FftSizeRow& row = row_for(64 * n);
-    return fft_multiply_core(heap, a, n, b, n, out, tables, uint32_t(row.code),
-                             uint32_t(row.bits));
+    return fft_multiply_core(heap, a, n, b, n, out, tables, uint32_t(row.code), uint32_t(row.bits));
 }
 
 uint64_t fft_multiply_truncated(Heap* heap, const uint32_t* a, const uint32_t* b, uint64_t n,

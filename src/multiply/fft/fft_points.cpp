@@ -18,8 +18,7 @@ uint32_t* fft_words_to_points_16(uint32_t* points, const uint32_t* words, uint64
 // shift and mask inside a group is a compile-time constant and the group is
 // straight-line code. The words left after the last whole group (fewer than
 // GW) go through the accumulator loops, which start at a group boundary.
-template <uint32_t B>
-struct Group {
+template <uint32_t B> struct Group {
     static constexpr uint32_t gcd(uint32_t a, uint32_t b) { return b ? gcd(b, a % b) : a; }
     static constexpr uint32_t BITS = 32 / gcd(32, B) * B;
     static constexpr uint32_t GW = BITS / 32;
@@ -28,8 +27,7 @@ struct Group {
 };
 
 // Point J of a group: bits [J*B, J*B + B) of its GW words.
-template <uint32_t B, uint32_t J>
-static inline uint32_t group_point(const uint32_t* w) {
+template <uint32_t B, uint32_t J> static inline uint32_t group_point(const uint32_t* w) {
     constexpr uint32_t bit = J * B, w0 = bit / 32, off = bit % 32;
     uint64_t v = w[w0];
     if constexpr (off + B > 32) v |= uint64_t(w[w0 + 1]) << 32;
@@ -37,14 +35,14 @@ static inline uint32_t group_point(const uint32_t* w) {
 }
 
 // Word I of a group: the points overlapping bits [32I, 32I + 32).
-template <uint32_t B, uint32_t I>
-static inline uint32_t group_word(const uint32_t* p) {
+template <uint32_t B, uint32_t I> static inline uint32_t group_word(const uint32_t* p) {
     constexpr uint32_t bit = 32 * I, j0 = bit / B, off = bit % B;
     constexpr uint32_t K = (off + 32 + B - 1) / B;
     uint64_t acc = p[j0];
     [&]<uint32_t... k>(std::integer_sequence<uint32_t, k...>) {
         ((acc |= uint64_t(p[j0 + 1 + k]) << ((k + 1) * B)), ...);
-    }(std::make_integer_sequence<uint32_t, K - 1>{});
+    }
+    (std::make_integer_sequence<uint32_t, K - 1>{});
     return uint32_t(acc >> off);
 }
 
@@ -55,9 +53,10 @@ static uint64_t cut_words(uint32_t* points, const uint32_t* words, uint64_t n) {
     for (uint64_t g = 0; g < groups; g++, words += GW, points += GP)
         [&]<uint32_t... J>(std::integer_sequence<uint32_t, J...>) {
             ((points[J] = group_point<B, J>(words)), ...);
-        }(std::make_integer_sequence<uint32_t, GP>{});
+        }
+    (std::make_integer_sequence<uint32_t, GP>{});
     uint64_t acc = 0;
-    uint32_t v = 0;  // valid bits in acc, < B between words
+    uint32_t v = 0; // valid bits in acc, < B between words
     for (uint64_t i = groups * GW; i < n; i++, words++) {
         acc |= uint64_t(*words) << v;
         v += 32;
@@ -71,8 +70,7 @@ static uint64_t cut_words(uint32_t* points, const uint32_t* words, uint64_t n) {
     return groups * GP + j;
 }
 
-template <uint32_t B>
-static void join_points(const uint32_t* points, uint32_t* words, uint64_t m) {
+template <uint32_t B> static void join_points(const uint32_t* points, uint32_t* words, uint64_t m) {
     constexpr uint32_t GW = Group<B>::GW, GP = Group<B>::GP;
     // A group's words take exactly its GP points, so no point past those the
     // m words need is read.
@@ -80,9 +78,10 @@ static void join_points(const uint32_t* points, uint32_t* words, uint64_t m) {
     for (uint64_t g = 0; g < groups; g++, words += GW, points += GP)
         [&]<uint32_t... I>(std::integer_sequence<uint32_t, I...>) {
             ((words[I] = group_word<B, I>(points)), ...);
-        }(std::make_integer_sequence<uint32_t, GW>{});
+        }
+    (std::make_integer_sequence<uint32_t, GW>{});
     uint64_t acc = 0;
-    uint32_t p = 0;  // bits held in acc, < 32 between words
+    uint32_t p = 0; // bits held in acc, < 32 between words
     for (uint64_t i = groups * GW; i < m; i++) {
         while (p < 32) {
             acc |= uint64_t(*points++) << p;
@@ -94,7 +93,7 @@ static void join_points(const uint32_t* points, uint32_t* words, uint64_t m) {
     }
 }
 
-#define TQ_FFT_WIDTHS(X) \
+#define TQ_FFT_WIDTHS(X)                                                                           \
     X(7) X(9) X(10) X(11) X(12) X(13) X(14) X(15) X(17) X(18) X(19) X(20) X(21) X(22)
 
 void fft_words_to_points(uint32_t* points, uint64_t count, const uint32_t* words, uint64_t n,
@@ -113,18 +112,22 @@ void fft_words_to_points(uint32_t* points, uint64_t count, const uint32_t* words
         j = 4 * n;
     } else {
         switch (b) {
-#define TQ_CASE(B) \
-    case B: j = cut_words<B>(points, words, n); break;
+#define TQ_CASE(B)                                                                                 \
+    case B:                                                                                        \
+        j = cut_words<B>(points, words, n);                                                        \
+        break;
             TQ_FFT_WIDTHS(TQ_CASE)
 #undef TQ_CASE
-            default: break;
+        default:
+            break;
         }
     }
     if (j < count) memset(points + j, 0, (count - j) * sizeof(uint32_t));
 }
 
 const uint32_t* fft_points_to_words_16(const uint32_t* points, uint32_t* words, uint64_t m) {
-    for (uint64_t i = 0; i < m; i++) words[i] = points[2 * i] | (points[2 * i + 1] << 16);
+    for (uint64_t i = 0; i < m; i++)
+        words[i] = points[2 * i] | (points[2 * i + 1] << 16);
     return points + 2 * m;
 }
 
@@ -142,10 +145,13 @@ void fft_points_to_words(const uint32_t* points, uint64_t f, uint32_t* words, ui
         return;
     }
     switch (b) {
-#define TQ_CASE(B) \
-    case B: join_points<B>(points, words, m); break;
+#define TQ_CASE(B)                                                                                 \
+    case B:                                                                                        \
+        join_points<B>(points, words, m);                                                          \
+        break;
         TQ_FFT_WIDTHS(TQ_CASE)
 #undef TQ_CASE
-        default: break;
+    default:
+        break;
     }
 }

@@ -26,7 +26,8 @@ static uint32_t retired_count = 0;
 static void subtable_reset(FftTwiddleSubtable* s, uint32_t radix) {
     s->heap = nullptr;
     s->block = nullptr;
-    for (double*& l : s->level) l = nullptr;
+    for (double*& l : s->level)
+        l = nullptr;
     s->radix = radix;
     s->top = 0;
 }
@@ -85,10 +86,10 @@ static void subtable_build(FftTwiddleSubtable* s, uint32_t radix, uint32_t q, ui
         lv[l] = dst;
     }
     const double* l3 = lv[3];
-    if (q == 3) {  // entry 2 of level 3: 30 degrees
+    if (q == 3) { // entry 2 of level 3: 30 degrees
         d[2] = d[3] = l3[6];
         d[4] = d[5] = l3[4];
-    } else if (q == 5) {  // entry 2: 18 degrees, entry 4: 36 degrees
+    } else if (q == 5) { // entry 2: 18 degrees, entry 4: 36 degrees
         d[2] = d[3] = l3[6];
         d[4] = d[5] = l3[4];
         d[6] = d[7] = -l3[8];
@@ -99,7 +100,8 @@ static void subtable_build(FftTwiddleSubtable* s, uint32_t radix, uint32_t q, ui
     s->radix = radix;
     for (uint32_t l = 3; l <= T; l++)
         if (!keep_old || l > old_top) s->level[l] = lv[l];
-    for (uint32_t l = 0; l < 3; l++) s->level[l] = nullptr;
+    for (uint32_t l = 0; l < 3; l++)
+        s->level[l] = nullptr;
     __atomic_store_n(&s->top, T, __ATOMIC_RELEASE);
 }
 
@@ -154,7 +156,8 @@ void fft_twiddles_release() {
         heap_free(s->block);
         subtable_reset(s, s->radix);
     }
-    for (uint32_t i = 0; i < retired_count; i++) heap_free(retired_blocks[i]);
+    for (uint32_t i = 0; i < retired_count; i++)
+        heap_free(retired_blocks[i]);
     retired_count = 0;
     fft_twiddles = nullptr;
 }
@@ -164,9 +167,12 @@ void fft_twiddles_release() {
 static TwiddleLevels levels_for_code(uint32_t c) {
     uint32_t s = c >> 2;
     switch (c & 3) {
-        case 0: return {s + 1, 0, 0};
-        case 2: return {s - 2, s, 0};
-        default: return {s - 3, 0, s - 1};
+    case 0:
+        return {s + 1, 0, 0};
+    case 2:
+        return {s - 2, s, 0};
+    default:
+        return {s - 3, 0, s - 1};
     }
 }
 

@@ -12,7 +12,8 @@
 // out[0, n) += R[0, n), the carry rippling upward until it dies.
 static void add_ripple(uint32_t* out, const uint32_t* R, uint64_t n) {
     uint64_t c = words_add_in_place(out, R, n);
-    for (uint32_t* p = out + n; c; p++) c = ++*p == 0;
+    for (uint32_t* p = out + n; c; p++)
+        c = ++*p == 0;
 }
 
 // out[0, b) += R[0, b); out[b, 2b) = R[b, 2b) plus that carry (the upper

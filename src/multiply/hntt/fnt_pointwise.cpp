@@ -1,7 +1,9 @@
 // Pointwise element products modulo 2^(32n) + 1: by the floating-point FFT
 // (a negacyclic transform of L points of b bits, L b = 32n, gives the product
-// already reduced) or, for short elements, by the full 2n-word product and
-// the reduction lo - hi (2^(32n) = -1).
+// already reduced; its first pass cuts the points from the element's words
+// and its final pass packs them back, so no points buffer is filled) or, for
+// short elements, by the full 2n-word product and the reduction lo - hi
+// (2^(32n) = -1).
 #include <cstring>
 
 #include "bignum/bignum.h"
@@ -26,21 +28,15 @@ static FftTwiddleTables* tables_of(const FntProductPlan* plan) {
 
 void fnt_element_square(uint32_t* x, uint64_t n, void* scratch, const FntProductPlan* plan) {
     if (plan->mode == 1) {
-        uint64_t L = plan->points;
         double* T = (double*)scratch;
-        uint32_t* H = (uint32_t*)(T + L);
-        fft_words_to_points(H, L, x, n, plan->bits_per_point);
-        fft_forward(H, T, plan->length_code, tables_of(plan));
-        int32_t r = fft_fermat_square_inverse(H, T, plan->length_code, plan->bits_per_point,
-                                              tables_of(plan));
-        fft_points_to_words(H, L, x, n, plan->bits_per_point);
-        x[n] = r ? 1 : 0;
+        fft_forward_words(x, plan->bits_per_point, T, plan->length_code, tables_of(plan));
+        x[n] = (uint32_t)fft_fermat_square_inverse_words(x, n, T, plan->length_code,
+                                                         plan->bits_per_point, tables_of(plan));
         return;
     }
     uint32_t* z = (uint32_t*)scratch;
-    if (n >= SQR_KARATSUBA_THRESHOLD &&
-        fnt_karatsuba_scratch(n, SQR_KARATSUBA_THRESHOLD) >=
-            kernel_scratch_words(n, SQR_KARATSUBA_THRESHOLD, n + 1))
+    if (n >= SQR_KARATSUBA_THRESHOLD && fnt_karatsuba_scratch(n, SQR_KARATSUBA_THRESHOLD) >=
+                                            kernel_scratch_words(n, SQR_KARATSUBA_THRESHOLD, n + 1))
         karatsuba_square(x, n, z, z + 2 * n);
     else
         basecase_square(x, n, z);
@@ -50,24 +46,17 @@ void fnt_element_square(uint32_t* x, uint64_t n, void* scratch, const FntProduct
 void fnt_element_multiply(uint32_t* x, const uint32_t* y, uint64_t n, void* scratch,
                           const FntProductPlan* plan) {
     if (plan->mode == 1) {
-        uint64_t L = plan->points;
         double* Tx = (double*)scratch;
-        double* Ty = Tx + L;
-        uint32_t* H = (uint32_t*)(Ty + L);
-        fft_words_to_points(H, L, x, n, plan->bits_per_point);
-        fft_forward(H, Tx, plan->length_code, tables_of(plan));
-        fft_words_to_points(H, L, y, n, plan->bits_per_point);
-        fft_forward(H, Ty, plan->length_code, tables_of(plan));
-        int32_t r = fft_fermat_multiply_inverse(H, Tx, Ty, plan->length_code,
-                                                plan->bits_per_point, tables_of(plan));
-        fft_points_to_words(H, L, x, n, plan->bits_per_point);
-        x[n] = r ? 1 : 0;
+        double* Ty = Tx + plan->points;
+        fft_forward_words(x, plan->bits_per_point, Tx, plan->length_code, tables_of(plan));
+        fft_forward_words(y, plan->bits_per_point, Ty, plan->length_code, tables_of(plan));
+        x[n] = (uint32_t)fft_fermat_multiply_inverse_words(x, n, Tx, Ty, plan->length_code,
+                                                           plan->bits_per_point, tables_of(plan));
         return;
     }
     uint32_t* z = (uint32_t*)scratch;
-    if (n >= MUL_KARATSUBA_THRESHOLD &&
-        fnt_karatsuba_scratch(n, MUL_KARATSUBA_THRESHOLD) >=
-            kernel_scratch_words(n, MUL_KARATSUBA_THRESHOLD, n + 1))
+    if (n >= MUL_KARATSUBA_THRESHOLD && fnt_karatsuba_scratch(n, MUL_KARATSUBA_THRESHOLD) >=
+                                            kernel_scratch_words(n, MUL_KARATSUBA_THRESHOLD, n + 1))
         karatsuba_multiply(x, y, n, z, z + 2 * n);
     else
         basecase_multiply(x, y, n, z);
@@ -92,7 +81,7 @@ static void set_one(uint32_t* a, uint64_t n) {
 
 struct PointwiseWalk {
     uint32_t* x;
-    const uint32_t* y;  // null for squares
+    const uint32_t* y; // null for squares
     uint64_t n;
     uint64_t stride;
     const FntProductPlan* plan;
@@ -104,20 +93,28 @@ static uint32_t pointwise_elements(void* context, uint64_t lo, uint64_t hi, void
     for (uint64_t i = lo; i < hi; i++) {
         uint32_t* a = w->x + i * w->stride;
         if (!w->y) {
-            if (a[n]) set_one(a, n);  // (-1)^2
-            else fnt_element_square(a, n, scratch, w->plan);
+            if (a[n])
+                set_one(a, n); // (-1)^2
+            else
+                fnt_element_square(a, n, scratch, w->plan);
             continue;
         }
         const uint32_t* b = w->y + i * w->stride;
-        if (a[n] && b[n]) set_one(a, n);
-        else if (a[n]) negate_into(a, b, n);
-        else if (b[n]) negate_into(a, a, n);
-        else fnt_element_multiply(a, b, n, scratch, w->plan);
+        if (a[n] && b[n])
+            set_one(a, n);
+        else if (a[n])
+            negate_into(a, b, n);
+        else if (b[n])
+            negate_into(a, a, n);
+        else
+            fnt_element_multiply(a, b, n, scratch, w->plan);
     }
     return 0;
 }
 
-static uint64_t slice_bytes(const FntProductPlan* plan) { return 4 * plan->scratch_words; }
+static uint64_t slice_bytes(const FntProductPlan* plan) {
+    return 4 * plan->scratch_words;
+}
 
 void fnt_pointwise_square_mt(uint32_t* buffer, uint64_t n, uint64_t stride, uint32_t levels,
                              void* scratch, const FntProductPlan* plan, uint32_t t) {
@@ -134,7 +131,8 @@ void fnt_pointwise_multiply_mt(uint32_t* x, const uint32_t* y, uint64_t n, uint6
                    FNT_POINTWISE_THREAD_WORDS);
 }
 
-FftTwiddleTables* hntt_cover_twiddles(const FftTwiddleTables* twiddles, const FntProductPlan* plan) {
+FftTwiddleTables* hntt_cover_twiddles(const FftTwiddleTables* twiddles,
+                                      const FntProductPlan* plan) {
     FftTwiddleTables* tw = const_cast<FftTwiddleTables*>(twiddles);
     if (!tw) {
         if (!fft_twiddles) fft_twiddles_ensure(0);
@@ -150,7 +148,9 @@ void hntt_shape(HnttShape* shape, uint32_t k, uint32_t m, uint32_t t,
     shape->p = hntt_piece_words(k, m);
     shape->W = hntt_pointwise_thread_levels(k, t);
     shape->transform_words = (shape->n + 1) << k;
-    if (square) mulsize_element_plan_sqr(&shape->plan, twiddles, shape->n);
-    else mulsize_element_plan_mul(&shape->plan, twiddles, shape->n);
+    if (square)
+        mulsize_element_plan_sqr(&shape->plan, twiddles, shape->n);
+    else
+        mulsize_element_plan_mul(&shape->plan, twiddles, shape->n);
     shape->plan.twiddles = hntt_cover_twiddles(twiddles, &shape->plan);
 }

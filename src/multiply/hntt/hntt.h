@@ -72,13 +72,13 @@ uint64_t hntt_pointwise_scratch_bytes(uint64_t n, uint32_t t);
 // ---------------------------------------------------------------------------
 
 struct FntProductPlan {
-    int32_t mode;              // 0 small element, 1 element FFT
-    uint64_t element_words;    // n
-    uint64_t scratch_words;    // 32-bit words of scratch per element product
-    uint32_t length_code;      // mode 1
-    uint64_t points;           // mode 1: FFT length L
-    uint32_t bits_per_point;   // mode 1
-    const FftTwiddleTables* twiddles;  // mode 1
+    int32_t mode;                     // 0 small element, 1 element FFT
+    uint64_t element_words;           // n
+    uint64_t scratch_words;           // 32-bit words of scratch per element product
+    uint32_t length_code;             // mode 1
+    uint64_t points;                  // mode 1: FFT length L
+    uint32_t bits_per_point;          // mode 1
+    const FftTwiddleTables* twiddles; // mode 1
 };
 
 void mulsize_element_plan_sqr(FntProductPlan* plan, const FftTwiddleTables* twiddles, uint64_t n);
@@ -98,42 +98,219 @@ void fnt_pointwise_multiply_mt(uint32_t* x, const uint32_t* y, uint64_t n, uint6
                                uint32_t t);
 
 // ---------------------------------------------------------------------------
-// Ring elements (fnt_element.cpp): n + 1 words, n a multiple of 4, normal
-// form value in [0, 2^N] with top word 1 only for 2^N (= -1).
+// Ring elements: n + 1 words, n a multiple of 4, normal form value in
+// [0, 2^N] (N = 32n) with top word 1 only for 2^N (= -1). Element kernels take
+// their inputs, then n, then shifts, then outputs; they allocate nothing and
+// cannot fail. Shifts s are bits, q and w whole words, e powers of sqrt2.
 // ---------------------------------------------------------------------------
 
+// Butterflies with the twiddle on the second input (fnt_butterfly.cpp):
 // a := a + b, b := a - b.
 void fnt_add_sub(uint32_t* a, uint32_t* b, uint64_t n);
-// a := a + b, d := a - b; b only read.
+// a := a + b, d := a - b.
 void fnt_add_sub_out(uint32_t* a, const uint32_t* b, uint64_t n, uint32_t* d);
-// dst := src * 2^(-e/2) = src * sqrt2^(4N - e), 0 <= e <= 4N; e = 0 and 4N copy.
+// a := a + b 2^(-32q), d := a - b 2^(-32q); q < n.
+void fnt_add_sub_words_out(uint32_t* a, const uint32_t* b, uint64_t n, uint64_t q, uint32_t* d);
+// c := a + b 2^(-32q), d := a - b 2^(-32q); q < n.
+void fnt_add_sub_words_to(const uint32_t* a, const uint32_t* b, uint64_t n, uint64_t q, uint32_t* c,
+                          uint32_t* d);
+// a := a + b 2^(-s), d := a - b 2^(-s); 0 < s < N, s not a multiple of 32.
+void fnt_add_sub_bits_out(uint32_t* a, const uint32_t* b, uint64_t n, uint64_t s, uint32_t* d);
+// The same for any 0 <= s < N.
+void fnt_add_sub_pow2_out(uint32_t* a, const uint32_t* b, uint64_t n, uint64_t s, uint32_t* d);
+
+// sqrt2 pair butterflies: c := a sqrt2^(-e1) + b sqrt2^(-e2), d := the
+// difference; e1 <= e2 of one parity; a, b, c, d distinct.
+void fnt_add_sub_sqrt2_pair(const uint32_t* a, const uint32_t* b, uint64_t n, uint64_t e1,
+                            uint64_t e2, uint32_t* c, uint32_t* d);
+// c := a 2^(-32qa) + b 2^(-32qb), d := the difference; qa <= qb < n.
+void fnt_add_sub_pair_words(const uint32_t* a, const uint32_t* b, uint64_t n, uint64_t qa,
+                            uint64_t qb, uint32_t* c, uint32_t* d);
+// The same for qa < n <= qb < 2n (b's term changes sign).
+void fnt_add_sub_pair_words_wrap(const uint32_t* a, const uint32_t* b, uint64_t n, uint64_t qa,
+                                 uint64_t qb, uint32_t* c, uint32_t* d);
+// c := a 2^(-sa) + b 2^(-sb), d := the difference; sa <= sb < N.
+void fnt_add_sub_pair_bits(const uint32_t* a, const uint32_t* b, uint64_t n, uint64_t sa,
+                           uint64_t sb, uint32_t* c, uint32_t* d);
+// The same for sa < N <= sb < 2N (b's term changes sign).
+void fnt_add_sub_pair_bits_wrap(const uint32_t* a, const uint32_t* b, uint64_t n, uint64_t sa,
+                                uint64_t sb, uint32_t* c, uint32_t* d);
+
+// Powers of sqrt2 = 2^(3N/4) - 2^(N/4) (fnt_butterfly.cpp); src and dst
+// distinct. dst := src 2^(-e/2), 0 <= e <= 4N; e = 0 and 4N copy.
 void fnt_mul_pow2(const uint32_t* src, uint64_t n, uint64_t e, uint32_t* dst);
-// dst := src * 2^s * sqrt2, 0 <= s < 2N.
+// dst := src 2^s sqrt2, 0 <= s < 2N.
 void fnt_mul_sqrt2_shift(const uint32_t* src, uint64_t n, uint64_t s, uint32_t* dst);
-// dst := src * sqrt2^e for any e (reduced modulo 4N); tmp: n + 1 words.
-void fnt_mul_sqrt2_pow(const uint32_t* src, uint64_t n, uint64_t e, uint32_t* dst, uint32_t* tmp);
-// Forward (decimation in frequency) butterfly: a := a + b, b := (a - b) * sqrt2^e.
-// scratch: 2n + 2 words.
-void fnt_forward_butterfly(uint32_t* a, uint32_t* b, uint64_t n, uint64_t e, uint32_t* scratch);
-// Inverse butterfly: with u = b * sqrt2^(-e): a := a + u, b := a - u.
-void fnt_inverse_butterfly(uint32_t* a, uint32_t* b, uint64_t n, uint64_t e, uint32_t* scratch);
+// dst := src 2^j (1 + 2^(N/2)), 2^j (1 - 2^(N/2)), -2^j (1 + 2^(N/2)),
+// 2^j (2^(N/2) - 1); 0 < j < N/2.
+void fnt_sqrt2_shift_negsum(const uint32_t* src, uint64_t n, uint64_t j, uint32_t* dst);
+void fnt_sqrt2_shift_diff(const uint32_t* src, uint64_t n, uint64_t j, uint32_t* dst);
+void fnt_sqrt2_shift_sum(const uint32_t* src, uint64_t n, uint64_t j, uint32_t* dst);
+void fnt_sqrt2_shift_rdiff(const uint32_t* src, uint64_t n, uint64_t j, uint32_t* dst);
+
+// Forward butterflies, twiddles on the results (fnt_forward_butterfly.cpp):
+// a := a + b, out := (a - b) 2^s; 0 <= s < N.
+void fnt_forward_butterfly(uint32_t* a, const uint32_t* b, uint64_t n, uint64_t s, uint32_t* out);
+void fnt_forward_butterfly_bits(uint32_t* a, const uint32_t* b, uint64_t n, uint64_t s,
+                                uint32_t* out);
+void fnt_forward_butterfly_words(uint32_t* a, const uint32_t* b, uint64_t n, uint64_t w,
+                                 uint32_t* out);
+// sum := a + b, diff := (a - b) 2^(32w).
+void fnt_forward_butterfly_words_out(const uint32_t* a, const uint32_t* b, uint64_t n, uint64_t w,
+                                     uint32_t* sum, uint32_t* diff);
+// sum := (a + b) 2^s1, diff := (a - b) 2^s2: bits (s1, s2 not whole words,
+// s2 < N), bits_wrap (s1 < N <= s2 < 2N), words (w1 <= w2 < n), words_wrap
+// (w1 < n <= w2 < 2n).
+void fnt_forward_butterfly_twiddled_bits(const uint32_t* a, const uint32_t* b, uint64_t n,
+                                         uint64_t s1, uint64_t s2, uint32_t* sum, uint32_t* diff);
+void fnt_forward_butterfly_twiddled_bits_wrap(const uint32_t* a, const uint32_t* b, uint64_t n,
+                                              uint64_t s1, uint64_t s2, uint32_t* sum,
+                                              uint32_t* diff);
+void fnt_forward_butterfly_twiddled_words(const uint32_t* a, const uint32_t* b, uint64_t n,
+                                          uint64_t w1, uint64_t w2, uint32_t* sum, uint32_t* diff);
+void fnt_forward_butterfly_twiddled_words_wrap(const uint32_t* a, const uint32_t* b, uint64_t n,
+                                               uint64_t w1, uint64_t w2, uint32_t* sum,
+                                               uint32_t* diff);
+// sum := (a + b) sqrt2^e1, diff := (a - b) sqrt2^e2, e1 and e2 of one parity;
+// odd exponents leave a := a + b, b := a - b.
+void fnt_forward_butterfly_twiddled(uint32_t* a, uint32_t* b, uint64_t n, uint64_t e1, uint64_t e2,
+                                    uint32_t* sum, uint32_t* diff);
+
+// What the first pass reads: the operand, cut into pieces of p words.
+struct HnttOperand {
+    const uint32_t* words;
+    uint64_t length;
+    uint64_t p;
+    uint32_t k;
+    uint64_t n;
+};
+// element := piece i, zero-extended through word n.
+void fnt_load_piece(const HnttOperand* operand, uint32_t* element, uint64_t i);
 
 // ---------------------------------------------------------------------------
-// Transforms (hntt_forward.cpp, hntt_inverse.cpp)
+// Pass groups (fnt_forward_groups.cpp, fnt_inverse_kernels.cpp): 2^L elements
+// at stride s, two scratch elements (2n + 2 words).
 // ---------------------------------------------------------------------------
 
-// Largest i in [3, L/2] whose 2^i elements and two scratch elements stay
-// under HNTT_BLOCK_BYTES; 2 when even i = 3 does not fit.
-uint32_t hntt_block_levels(uint32_t L, uint64_t n);
-
-// In-cache forward group of 2^L elements at stride s with twiddle exponent a:
-// the decimation-in-frequency transform, output f (bit-reversed place)
-// multiplied by sqrt2^(a f).
+// Forward: position r := theta^f X_f, f = bitrev_L(r), theta = sqrt2^a,
+// X_f = sum_j x_j w^(jf), w = sqrt2^(128n / 2^L); a < 128n / 2^L.
 void fnt_forward_kernel(uint32_t* x, uint64_t n, uint64_t s, uint32_t L, uint64_t a,
                         uint32_t* scratch);
-// The exact inverse of fnt_forward_kernel times 2^L.
-void fnt_inverse_kernel(uint32_t* x, uint64_t n, uint64_t s, uint32_t L, uint64_t a,
+void fnt_forward_kernel_unit(uint32_t* x, uint64_t n, uint64_t s, uint32_t L, uint32_t* scratch);
+void fnt_forward_radix4(uint32_t* x, uint64_t n, uint64_t s, uint64_t a, uint32_t* scratch);
+void fnt_forward_radix8(uint32_t* x, uint64_t n, uint64_t s, uint64_t a, uint32_t* scratch);
+void fnt_forward_radix16(uint32_t* x, uint64_t n, uint64_t s, uint64_t a, uint32_t* scratch);
+void fnt_forward_radix8_unit(uint32_t* x, uint64_t n, uint64_t s, uint32_t* scratch);
+void fnt_forward_radix16_unit(uint32_t* x, uint64_t n, uint64_t s, uint32_t* scratch);
+// The first three levels of an L-level unit group (L >= 4).
+void fnt_forward_radix8_stage(uint32_t* x, uint64_t n, uint64_t s, uint32_t L, uint32_t* scratch);
+
+// Inverse: position i holding input rev_L(i) becomes
+// Y_k = sum_j y_j sqrt2^(-(e + E k) j), E = 128n / 2^L, e < E; unscaled.
+void fnt_inverse_kernel(uint32_t* x, uint64_t n, uint64_t s, uint32_t L, uint64_t e,
                         uint32_t* scratch);
+void fnt_inverse_kernel_unit(uint32_t* x, uint64_t n, uint64_t s, uint32_t L, uint32_t* scratch);
+void fnt_inverse_radix4(uint32_t* x, uint64_t n, uint64_t s, uint64_t e, uint32_t* scratch);
+void fnt_inverse_radix8(uint32_t* x, uint64_t n, uint64_t s, uint64_t e, uint32_t* scratch);
+void fnt_inverse_radix16(uint32_t* x, uint64_t n, uint64_t s, uint64_t e, uint32_t* scratch);
+void fnt_inverse_radix8_unit(uint32_t* x, uint64_t n, uint64_t s, uint32_t* scratch);
+void fnt_inverse_radix16_unit(uint32_t* x, uint64_t n, uint64_t s, uint32_t* scratch);
+// Radix-8 columns c < 2^(L-3) of an L-level unit group, offsets c E.
+void fnt_inverse_radix8_columns(uint32_t* x, uint64_t n, uint64_t s, uint32_t L, uint32_t* scratch);
+
+// ---------------------------------------------------------------------------
+// Blocked and threaded transforms (hntt_forward.cpp, hntt_first_pass.cpp,
+// hntt_inverse.cpp). Elements at stride s words; scratch (2n + 2) 2^T words
+// for T thread levels, each split handing its second half the upper slice.
+// ---------------------------------------------------------------------------
+
+// Row-pass levels of a block of L levels: the largest i in [3, L/2] whose
+// 2^i elements and two scratch elements stay under HNTT_BLOCK_BYTES; 2 when
+// even i = 3 does not fit.
+uint32_t hntt_block_levels(uint32_t L, uint64_t n);
+
+// One block with exponent a, on this thread (any L >= 2).
+void hntt_forward_block(uint32_t* x, uint64_t n, uint64_t s, uint32_t L, uint64_t a,
+                        uint32_t* scratch);
+// count groups of B levels: group j at x + j s, elements gs apart, exponent a + j w.
+void hntt_forward_rows(uint32_t* x, uint64_t n, uint64_t s, uint64_t gs, uint32_t B, uint64_t a,
+                       uint64_t w, uint64_t count, uint32_t* scratch);
+// count unit blocks of L levels one after another.
+void hntt_forward_unit(uint32_t* x, uint64_t n, uint64_t s, uint32_t L, uint32_t* scratch,
+                       uint64_t count);
+// The group list of hntt_forward_rows over T thread levels.
+void hntt_forward_block_mt(uint32_t* x, uint64_t n, uint64_t s, uint64_t gs, uint32_t B, uint64_t a,
+                           uint64_t w, uint64_t count, uint32_t* scratch, uint32_t T);
+// Address-space limit check, then count unit blocks over t thread levels.
+void hntt_forward_transform(uint32_t* x, uint64_t n, uint64_t s, uint32_t L, uint32_t* scratch,
+                            uint64_t count, uint32_t t);
+
+struct HnttForwardUnitArgs {
+    uint32_t* data;
+    uint64_t n;
+    uint64_t stride;
+    uint32_t levels;
+    uint32_t* scratch;
+    uint64_t count;
+    uint32_t thread_levels;
+};
+struct HnttForwardBlockArgs {
+    uint32_t* data;
+    uint64_t n;
+    uint64_t stride;
+    uint32_t levels;
+    uint64_t a;
+    uint32_t* scratch;
+    uint64_t count;
+    uint32_t thread_levels;
+};
+struct HnttForwardRowsArgs {
+    uint32_t* data;
+    uint64_t n;
+    uint64_t step;   // words from one group to the next
+    uint64_t stride; // words between the elements of a group
+    uint32_t levels;
+    uint64_t a;
+    uint64_t w;
+    uint64_t count;
+    uint32_t* scratch;
+    uint32_t thread_levels;
+};
+uint32_t hntt_forward_thread(void* args);       // HnttForwardUnitArgs*
+uint32_t hntt_forward_block_thread(void* args); // HnttForwardBlockArgs*
+uint32_t hntt_forward_rows_thread(void* args);  // HnttForwardRowsArgs*
+
+// The first pass: levels 1..L of column j (slots r hold pieces j + c r,
+// column_stride words apart) with exponent tw, reading the pieces itself.
+void fnt_forward_first_pass(const HnttOperand* operand, uint64_t j, uint64_t c, uint32_t* out,
+                            uint64_t n, uint64_t column_stride, uint32_t L, uint64_t tw,
+                            uint32_t* scratch);
+void fnt_forward_first_radix4(const HnttOperand* operand, uint64_t j, uint64_t c, uint32_t* out,
+                              uint64_t n, uint64_t column_stride, uint64_t tw, uint32_t* scratch);
+void fnt_forward_first_radix8(const HnttOperand* operand, uint64_t j, uint64_t c, uint32_t* out,
+                              uint64_t n, uint64_t column_stride, uint64_t tw, uint32_t* scratch);
+void fnt_forward_first_radix16(const HnttOperand* operand, uint64_t j, uint64_t c, uint32_t* out,
+                               uint64_t n, uint64_t column_stride, uint64_t tw, uint32_t* scratch);
+void fnt_forward_first_radix8_unit(const HnttOperand* operand, uint32_t* out, uint64_t n,
+                                   uint64_t stride, uint32_t* scratch);
+void fnt_forward_first_radix16_unit(const HnttOperand* operand, uint32_t* out, uint64_t n,
+                                    uint64_t stride, uint32_t* scratch);
+// The whole transform of 2^k elements, 1 <= k <= 4, read from the operand.
+void fnt_forward_first_pass_unit(const HnttOperand* operand, uint32_t* out, uint64_t n,
+                                 uint64_t stride, uint32_t k, uint32_t* scratch);
+struct HnttFirstPassArgs {
+    const HnttOperand* operand;
+    uint32_t* buffer;
+    uint64_t n;
+    uint64_t stride;
+    uint32_t k;
+    uint32_t L;
+    uint32_t* scratch;
+    uint64_t lo;
+    uint64_t hi;
+    uint32_t thread_levels;
+};
+uint32_t hntt_first_pass_thread(void* args); // HnttFirstPassArgs*: columns [lo, hi)
 
 struct HnttForwardArgs {
     const uint32_t* operand;
@@ -148,40 +325,131 @@ struct HnttForwardArgs {
 };
 
 // Operand pieces of p words into 2^k elements, transformed (bit-reversed
-// order). Scratch: (2n + 2) * 2^T words.
+// order). Scratch: (2n + 2) 2^T words.
 void hntt_forward(const uint32_t* operand, uint64_t length, uint64_t p, uint32_t* buffer,
                   uint64_t n, uint64_t stride, uint32_t k, uint32_t* scratch);
 void hntt_forward_mt(const uint32_t* operand, uint64_t length, uint64_t p, uint32_t* buffer,
                      uint64_t n, uint64_t stride, uint32_t k, uint32_t* scratch, uint32_t T);
-uint32_t hntt_forward_mt_thread(void* args);  // HnttForwardArgs*
+uint32_t hntt_forward_mt_thread(void* args); // HnttForwardArgs*
 
-// Inverse of a list of count unit blocks of 2^L elements: natural order, times
-// 2^L. Address-space limit check first.
+// Inverse: the mirror of the forward blocking (natural order out, times 2^L).
+void hntt_inverse_block(uint32_t* x, uint64_t n, uint64_t s, uint32_t L, uint64_t e,
+                        uint32_t* scratch);
+// rows blocks of L levels: row i at x + i row_increment, offset e0 + i step.
+void hntt_inverse_rows(uint32_t* x, uint64_t n, uint64_t row_increment, uint64_t s, uint32_t L,
+                       uint64_t e0, uint64_t step, uint64_t rows, uint32_t* scratch);
+void hntt_inverse_unit(uint32_t* x, uint64_t n, uint64_t s, uint32_t L, uint32_t* scratch,
+                       uint64_t count);
+void hntt_inverse_block_mt(uint32_t* x, uint64_t n, uint64_t row_increment, uint64_t s, uint32_t L,
+                           uint64_t e0, uint64_t step, uint64_t rows, uint32_t* scratch,
+                           uint32_t T);
+// Address-space limit check, then count unit blocks over T thread levels.
 void hntt_inverse_transform(uint32_t* data, uint64_t n, uint64_t stride, uint32_t L,
                             uint32_t* scratch, uint64_t count, uint32_t T);
+struct HnttInverseThreadArgs {
+    uint32_t* data;
+    uint64_t n;
+    uint64_t stride;
+    uint32_t levels;
+    uint32_t* scratch;
+    uint64_t count;
+    uint32_t thread_levels;
+};
+struct HnttInverseBlockThreadArgs {
+    uint32_t* data;
+    uint64_t n;
+    uint64_t stride;
+    uint32_t levels;
+    uint64_t e;
+    uint32_t* scratch;
+    uint64_t count;
+    uint32_t thread_levels;
+};
+struct HnttInverseRowsThreadArgs {
+    uint32_t* data;
+    uint64_t n;
+    uint64_t row_increment;
+    uint64_t stride;
+    uint32_t levels;
+    uint64_t e0;
+    uint64_t step;
+    uint64_t rows;
+    uint32_t* scratch;
+    uint32_t thread_levels;
+};
+uint32_t hntt_inverse_thread(void* args);       // HnttInverseThreadArgs*
+uint32_t hntt_inverse_block_thread(void* args); // HnttInverseBlockThreadArgs*
+uint32_t hntt_inverse_rows_thread(void* args);  // HnttInverseRowsThreadArgs*
+
+// ---------------------------------------------------------------------------
+// Recombination (hntt_recombine.cpp, fnt_inverse_kernels.cpp)
+// ---------------------------------------------------------------------------
 
 struct HnttRecombineContext {
     uint32_t* out;
-    uint64_t end;    // P: product words
-    uint64_t start;  // D: dropped low words
+    uint64_t end;   // P: product words
+    uint64_t start; // D: dropped low words
     uint64_t p;
     uint32_t k;
     uint64_t n;
-    uint64_t link;   // words from a slot to the slot of the preceding coefficient
+    uint64_t link; // words from a slot to the slot of the preceding coefficient
 };
 
 // Scale, check and store coefficient a (0, or 1 when it fails the check).
 uint32_t fnt_element_finish(const HnttRecombineContext* context, uint32_t* element, uint64_t a,
                             uint64_t link, uint32_t* scratch);
+// The radix kernels with offset e whose outputs k go to the element finish
+// as coefficients first + k step (linked to their predecessors when flag).
+uint32_t fnt_inverse_radix4_finish(const HnttRecombineContext* context, uint64_t first,
+                                   uint64_t step, uint32_t flag, uint32_t* x, uint64_t n,
+                                   uint64_t s, uint64_t e, uint32_t* scratch);
+uint32_t fnt_inverse_radix8_finish(const HnttRecombineContext* context, uint64_t first,
+                                   uint64_t step, uint32_t flag, uint32_t* x, uint64_t n,
+                                   uint64_t s, uint64_t e, uint32_t* scratch);
+uint32_t fnt_inverse_radix16_finish(const HnttRecombineContext* context, uint64_t first,
+                                    uint64_t step, uint32_t flag, uint32_t* x, uint64_t n,
+                                    uint64_t s, uint64_t e, uint32_t* scratch);
+// Row 0: outputs m are coefficients m step, unlinked.
+uint32_t fnt_inverse_radix8_unit_finish(const HnttRecombineContext* context, uint64_t step,
+                                        uint32_t* x, uint64_t n, uint64_t s, uint32_t* scratch);
+uint32_t fnt_inverse_radix16_unit_finish(const HnttRecombineContext* context, uint64_t step,
+                                         uint32_t* x, uint64_t n, uint64_t s, uint32_t* scratch);
+// The last c levels of row j (2^c elements rs apart, offset t) and the
+// finish of coefficients j + m R.
+uint32_t hntt_recombine_block(const HnttRecombineContext* context, uint64_t j, uint64_t R,
+                              uint32_t flag, uint32_t* row, uint64_t n, uint64_t rs, uint32_t c,
+                              uint64_t t, uint32_t* scratch);
+// The same for row 0 (offset 0, unlinked); base and link are not read.
+uint32_t hntt_recombine_first_block(const HnttRecombineContext* context, uint64_t base, uint64_t a,
+                                    uint32_t link, uint32_t* block, uint64_t n, uint64_t S,
+                                    uint32_t L, uint32_t* scratch);
+struct HnttRecombineThreadArgs {
+    const HnttRecombineContext* context;
+    uint32_t* data;
+    uint64_t n;
+    uint64_t s;
+    uint32_t k;
+    uint32_t c;
+    uint32_t* scratch;
+    uint64_t first;
+    uint64_t end;
+    uint32_t thread_levels;
+    uint32_t result;
+};
+uint32_t hntt_recombine_thread(void* args); // HnttRecombineThreadArgs*
 // Inverse levels fused with the finishing of the coefficients: the cache
 // bound, less one per thread level, at least 2 (all k levels below 5).
 uint32_t hntt_recombine_levels(uint32_t k, uint64_t n, uint32_t T);
 // Inverse transform of the 2^k pointwise results and recombination of words
 // [D, P) of the product into out[0, P - D). 0, or nonzero when a coefficient
-// failed its check. Scratch: (2n + 2) * 2^T words.
+// failed its check. Scratch: (2n + 2) 2^T words.
 uint32_t hntt_inverse_recombine(uint32_t* out, uint64_t P, uint64_t D, uint64_t p, uint32_t* data,
                                 uint64_t n, uint64_t stride, uint32_t k, uint32_t* scratch,
                                 uint32_t T);
+// k < 5, one thread, with the address-space limit check.
+uint32_t hntt_inverse_recombine_small(uint32_t* out, uint64_t P, uint64_t D, uint64_t p,
+                                      uint32_t* data, uint64_t n, uint64_t stride, uint32_t k,
+                                      uint32_t* scratch);
 
 // Test hook: when set, called once per square or product on the pointwise
 // results (2^k elements at stride n + 1) before the inverse transform.
@@ -228,5 +496,4 @@ void hntt_check_address_limit(uint64_t stride, uint32_t c);
 [[nodiscard]] int64_t hntt_multiply_unbalanced_chunks(Heap* heap, const uint32_t* a, uint64_t lenA,
                                                       const uint32_t* b, uint64_t lenB,
                                                       uint32_t* out,
-                                                      const FftTwiddleTables* twiddles,
-                                                      uint32_t t);
+                                                      const FftTwiddleTables* twiddles, uint32_t t);

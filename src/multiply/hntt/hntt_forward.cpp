@@ -1,150 +1,26 @@
-// Forward Hybrid NTT: radix-2 decimation in frequency of length 2^k with
-// root w = sqrt2^(4N/2^k), natural order in, bit-reversed order out.
+// Cache-blocked forward transform and its threads. A block of 2^L elements
+// (L > 8) is cut four-step fashion:
 //
-//   level t (span h = 2^(L-t)), pair (b + r, b + r + h), 0 <= r < h:
-//     x[b+r]   <- A + B
-//     x[b+r+h] <- (A - B) sqrt2^((a + r w_L) 2^(t-1))
+//   row pass   2^(L-B) groups of 2^B elements 2^(L-B) apart, group j with
+//              exponent a + j w_L (w_L = 128n / 2^L), B = hntt_block_levels;
+//   sub-blocks 2^B runs of 2^(L-B) consecutive elements, all with a 2^B;
 //
-// a is the group's twiddle exponent: output f of a group is multiplied by
-// sqrt2^(a f). A block too large for the cache is cut four-step fashion: a row
-// pass of B levels over 2^(L-B) groups of elements 2^(L-B) apart (group j
-// carries exponent a + j w_L), then the 2^B contiguous sub-blocks of L - B
-// levels, all with exponent a 2^B. The transform begins with a first pass that
-// reads the operand pieces column by column and runs the first levels while
-// the column is in cache.
-#include <cstring>
-
+// until a block has 8 levels or fewer and goes to a pass group. The entries
+// start with the first pass over the columns (which reads the operand), then
+// the rows of 2^(k-L) consecutive elements with exponent 0.
+//
+// Threads split a list in halves (the first on a new thread, the second on
+// this one with the next scratch slice, both one thread level down) while the
+// work of the half repays a thread: HNTT_THREAD_WORK word-levels for block
+// lists (levels x n x elements, over the whole list), words for group lists.
 #include "multiply/hntt/fnt_internal.h"
 #include "multiply/hntt/hntt_tuning.h"
 
 uint32_t hntt_block_levels(uint32_t L, uint64_t n) {
     uint32_t i = 3;
-    while (i <= L / 2 && 4 * (n + 1) * (1ull << i) + 8 * n + 8 < HNTT_BLOCK_BYTES) i++;
+    while (i <= L / 2 && 4 * (n + 1) * (1ull << i) + 8 * n + 8 < HNTT_BLOCK_BYTES)
+        i++;
     return i - 1 >= 3 ? i - 1 : 2;
-}
-
-void fnt_forward_kernel(uint32_t* x, uint64_t n, uint64_t s, uint32_t L, uint64_t a,
-                        uint32_t* scratch) {
-    uint64_t mod = 128 * n;  // order of sqrt2
-    uint64_t wL = hntt_root_step(n, L);
-    a %= mod;
-    for (uint32_t t = 1; t <= L; t++) {
-        uint64_t h = 1ull << (L - t);
-        for (uint64_t b = 0; b < (1ull << L); b += 2 * h) {
-            uint64_t e = (a << (t - 1)) % mod;
-            uint64_t step = (wL << (t - 1)) % mod;
-            for (uint64_t r = 0; r < h; r++) {
-                fnt_forward_butterfly(x + (b + r) * s, x + (b + r + h) * s, n, e, scratch);
-                e += step;
-                if (e >= mod) e -= mod;
-            }
-        }
-    }
-}
-
-static void forward_block(uint32_t* x, uint64_t n, uint64_t s, uint32_t L, uint64_t a,
-                          uint32_t* scratch);
-
-// Groups j in [lo, hi) of a row pass: group j at x + j s, elements gs apart,
-// exponent a + j w.
-static void forward_rows(uint32_t* x, uint64_t n, uint64_t s, uint64_t gs, uint32_t B, uint64_t a,
-                         uint64_t w, uint64_t lo, uint64_t hi, uint32_t* scratch) {
-    uint64_t mod = 128 * n;
-    for (uint64_t j = lo; j < hi; j++) {
-        uint64_t e = (a + (j % mod) * w) % mod;
-        if (B <= 8) fnt_forward_kernel(x + j * s, n, gs, B, e, scratch);
-        else forward_block(x + j * s, n, gs, B, e, scratch);
-    }
-}
-
-static void forward_block(uint32_t* x, uint64_t n, uint64_t s, uint32_t L, uint64_t a,
-                          uint32_t* scratch) {
-    if (L <= 8) {
-        fnt_forward_kernel(x, n, s, L, a, scratch);
-        return;
-    }
-    uint32_t B = hntt_block_levels(L, n);
-    uint64_t G = 1ull << (L - B);
-    forward_rows(x, n, s, s * G, B, a, hntt_root_step(n, L), 0, G, scratch);
-    uint64_t sub = (a << B) % (128 * n);
-    for (uint64_t i = 0; i < (1ull << B); i++) forward_block(x + i * s * G, n, s, L - B, sub, scratch);
-}
-
-// Piece e of the operand, zero-extended to an element.
-static void load_piece(const uint32_t* operand, uint64_t length, uint64_t p, uint64_t e,
-                       uint32_t* element, uint64_t n) {
-    uint64_t start = e * p;
-    uint64_t count = 0;
-    if (start < length) {
-        count = length - start < p ? length - start : p;
-        memcpy(element, operand + start, 4 * count);
-    }
-    memset(element + count, 0, 4 * (n + 1 - count));
-}
-
-struct ForwardPlan {
-    HnttForwardArgs a;
-    uint32_t L;  // first-pass levels
-};
-
-// Columns [lo, hi): column j holds pieces j + c r, r < 2^L.
-static uint32_t first_pass_columns(void* context, uint64_t lo, uint64_t hi, void* scratch) {
-    const ForwardPlan* f = (const ForwardPlan*)context;
-    const HnttForwardArgs& a = f->a;
-    uint64_t c = 1ull << (a.k - f->L);
-    uint64_t s = hntt_root_step(a.n, a.k);
-    for (uint64_t j = lo; j < hi; j++) {
-        uint32_t* column = a.buffer + j * a.stride;
-        for (uint64_t r = 0; r < (1ull << f->L); r++)
-            load_piece(a.operand, a.length, a.p, j + c * r, column + r * c * a.stride, a.n);
-        fnt_forward_kernel(column, a.n, a.stride * c, f->L, j * s, (uint32_t*)scratch);
-    }
-    return 0;
-}
-
-// Rows [lo, hi): row r is the 2^(k-L) consecutive elements from r 2^(k-L).
-static uint32_t row_blocks(void* context, uint64_t lo, uint64_t hi, void* scratch) {
-    const ForwardPlan* f = (const ForwardPlan*)context;
-    const HnttForwardArgs& a = f->a;
-    uint32_t R = a.k - f->L;
-    for (uint64_t r = lo; r < hi; r++)
-        forward_block(a.buffer + (r << R) * a.stride, a.n, a.stride, R, 0, (uint32_t*)scratch);
-    return 0;
-}
-
-void hntt_forward_mt(const uint32_t* operand, uint64_t length, uint64_t p, uint32_t* buffer,
-                     uint64_t n, uint64_t stride, uint32_t k, uint32_t* scratch, uint32_t T) {
-    if (T > k) T = k;
-    if (k <= 4) T = 0;
-    hntt_check_address_limit(stride, k);
-    ForwardPlan f = {{operand, length, p, buffer, n, stride, k, scratch, T}, 0};
-    if (k <= 4) {
-        f.L = k;
-        first_pass_columns(&f, 0, 1, scratch);
-        return;
-    }
-    f.L = hntt_block_levels(k, n);
-    uint64_t slice = 4 * (2 * n + 2);
-    uint64_t c = 1ull << (k - f.L);
-    hntt_range_run(first_pass_columns, &f, 0, c, scratch, slice, T, n,
-                   HNTT_FIRST_PASS_THREAD_WORDS);
-    uint32_t R = k - f.L;
-    uint32_t w = R < T ? R : T;
-    if (R <= 4) w = 0;
-    hntt_range_run(row_blocks, &f, 0, 1ull << f.L, scratch, slice, w, R * n << R,
-                   HNTT_THREAD_WORK);
-}
-
-void hntt_forward(const uint32_t* operand, uint64_t length, uint64_t p, uint32_t* buffer,
-                  uint64_t n, uint64_t stride, uint32_t k, uint32_t* scratch) {
-    hntt_forward_mt(operand, length, p, buffer, n, stride, k, scratch, 0);
-}
-
-uint32_t hntt_forward_mt_thread(void* args) {
-    HnttForwardArgs* a = (HnttForwardArgs*)args;
-    hntt_forward_mt(a->operand, a->length, a->p, a->buffer, a->n, a->stride, a->k, a->scratch,
-                    a->thread_levels);
-    return 0;
 }
 
 void hntt_check_address_limit(uint64_t stride, uint32_t c) {
@@ -164,4 +40,185 @@ void fatal_limit_exceeded() {
         L"address space.");
     console_print(L"\n");
     fatal_pause_exit(1);
+}
+
+void hntt_forward_block(uint32_t* x, uint64_t n, uint64_t s, uint32_t L, uint64_t a,
+                        uint32_t* scratch) {
+    if (L <= 8) {
+        fnt_forward_kernel(x, n, s, L, a, scratch);
+        return;
+    }
+    uint32_t B = hntt_block_levels(L, n);
+    uint64_t G = 1ull << (L - B);
+    hntt_forward_rows(x, n, s, s * G, B, a, hntt_root_step(n, L), G, scratch);
+    for (uint64_t i = 0; i < (1ull << B); i++)
+        hntt_forward_block(x + i * s * G, n, s, L - B, a << B, scratch);
+}
+
+void hntt_forward_rows(uint32_t* x, uint64_t n, uint64_t s, uint64_t gs, uint32_t B, uint64_t a,
+                       uint64_t w, uint64_t count, uint32_t* scratch) {
+    for (uint64_t j = 0; j < count; j++) {
+        if (B <= 8)
+            fnt_forward_kernel(x + j * s, n, gs, B, a + j * w, scratch);
+        else
+            hntt_forward_block(x + j * s, n, gs, B, a + j * w, scratch);
+    }
+}
+
+void hntt_forward_unit(uint32_t* x, uint64_t n, uint64_t s, uint32_t L, uint32_t* scratch,
+                       uint64_t count) {
+    for (uint64_t b = 0; b < count; b++) {
+        uint32_t* block = x + b * (s << L);
+        if (L <= 8) {
+            fnt_forward_kernel_unit(block, n, s, L, scratch);
+            continue;
+        }
+        uint32_t B = hntt_block_levels(L, n);
+        uint64_t G = 1ull << (L - B);
+        hntt_forward_rows(block, n, s, s * G, B, 0, hntt_root_step(n, L), G, scratch);
+        hntt_forward_unit(block, n, s, L - B, scratch, 1ull << B);
+    }
+}
+
+// Work of a block list, in word-levels.
+static uint64_t list_work(uint64_t count, uint32_t L, uint64_t n) {
+    return count * L * (n << L);
+}
+
+static uint32_t* upper_slice(uint32_t* scratch, uint64_t n, uint32_t T) {
+    return scratch + ((2 * n + 2) << (T - 1));
+}
+
+uint32_t hntt_forward_block_thread(void* p) {
+    const HnttForwardBlockArgs* g = (const HnttForwardBlockArgs*)p;
+    uint64_t n = g->n, s = g->stride, count = g->count;
+    uint32_t L = g->levels, T = g->thread_levels;
+    if (T == 0 || L <= 4 || list_work(count, L, n) < HNTT_THREAD_WORK) {
+        for (uint64_t b = 0; b < count; b++)
+            hntt_forward_block(g->data + b * (s << L), n, s, L, g->a, g->scratch);
+        return 0;
+    }
+    if (count >= 2) {
+        uint64_t h = count / 2;
+        HnttForwardBlockArgs first = {g->data, n, s, L, g->a, g->scratch, count - h, T - 1};
+        HnttForwardBlockArgs second = {g->data + (count - h) * (s << L), n, s,    L, g->a,
+                                       upper_slice(g->scratch, n, T),    h, T - 1};
+        hntt_fork2(hntt_forward_block_thread, &first, &second);
+        return 0;
+    }
+    uint32_t B = hntt_block_levels(L, n);
+    uint64_t G = 1ull << (L - B);
+    hntt_forward_block_mt(g->data, n, s, s * G, B, g->a, hntt_root_step(n, L), G, g->scratch, T);
+    HnttForwardBlockArgs sub = {g->data, n, s, L - B, g->a << B, g->scratch, 1ull << B, T};
+    hntt_forward_block_thread(&sub);
+    return 0;
+}
+
+uint32_t hntt_forward_thread(void* p) {
+    const HnttForwardUnitArgs* u = (const HnttForwardUnitArgs*)p;
+    uint64_t n = u->n, s = u->stride, count = u->count;
+    uint32_t L = u->levels, T = u->thread_levels;
+    if (T == 0 || L <= 4 || list_work(count, L, n) < HNTT_THREAD_WORK) {
+        hntt_forward_unit(u->data, n, s, L, u->scratch, count);
+        return 0;
+    }
+    if (count >= 2) {
+        uint64_t h = count / 2;
+        HnttForwardUnitArgs first = {u->data, n, s, L, u->scratch, count - h, T - 1};
+        HnttForwardUnitArgs second = {u->data + (count - h) * (s << L), n, s,    L,
+                                      upper_slice(u->scratch, n, T),    h, T - 1};
+        hntt_fork2(hntt_forward_thread, &first, &second);
+        return 0;
+    }
+    uint32_t B = hntt_block_levels(L, n);
+    uint64_t G = 1ull << (L - B);
+    hntt_forward_block_mt(u->data, n, s, s * G, B, 0, hntt_root_step(n, L), G, u->scratch, T);
+    HnttForwardUnitArgs sub = {u->data, n, s, L - B, u->scratch, 1ull << B, T};
+    hntt_forward_thread(&sub);
+    return 0;
+}
+
+uint32_t hntt_forward_rows_thread(void* p) {
+    const HnttForwardRowsArgs* r = (const HnttForwardRowsArgs*)p;
+    hntt_forward_block_mt(r->data, r->n, r->step, r->stride, r->levels, r->a, r->w, r->count,
+                          r->scratch, r->thread_levels);
+    return 0;
+}
+
+void hntt_forward_block_mt(uint32_t* x, uint64_t n, uint64_t s, uint64_t gs, uint32_t B, uint64_t a,
+                           uint64_t w, uint64_t count, uint32_t* scratch, uint32_t T) {
+    if (T == 0 || list_work(count, B, n) < HNTT_THREAD_WORK) {
+        hntt_forward_rows(x, n, s, gs, B, a, w, count, scratch);
+        return;
+    }
+    if (count >= 2) {
+        uint64_t h = count / 2;
+        HnttForwardRowsArgs first = {x, n, s, gs, B, a, w, h, scratch, T - 1};
+        HnttForwardRowsArgs second = {
+            x + h * s, n, s, gs, B, a + h * w, w, count - h, upper_slice(scratch, n, T), T - 1};
+        hntt_fork2(hntt_forward_rows_thread, &first, &second);
+        return;
+    }
+    uint32_t t = B < T ? B : T;
+    if (t == 0 || B <= 4) {
+        hntt_forward_block(x, n, gs, B, a, scratch);
+        return;
+    }
+    uint32_t Bi = hntt_block_levels(B, n);
+    uint64_t G = 1ull << (B - Bi);
+    hntt_forward_block_mt(x, n, gs, gs * G, Bi, a, hntt_root_step(n, B), G, scratch, t);
+    HnttForwardBlockArgs sub = {x, n, gs, B - Bi, a << Bi, scratch, 1ull << Bi, t};
+    hntt_forward_block_thread(&sub);
+}
+
+void hntt_forward_transform(uint32_t* x, uint64_t n, uint64_t s, uint32_t L, uint32_t* scratch,
+                            uint64_t count, uint32_t t) {
+    hntt_check_address_limit(s, L);
+    HnttForwardUnitArgs u = {x, n, s, L, scratch, count, t < L ? t : L};
+    hntt_forward_thread(&u);
+}
+
+// ---------------------------------------------------------------------------
+// Entries from an operand of words
+// ---------------------------------------------------------------------------
+
+void hntt_forward(const uint32_t* operand, uint64_t length, uint64_t p, uint32_t* buffer,
+                  uint64_t n, uint64_t stride, uint32_t k, uint32_t* scratch) {
+    hntt_check_address_limit(stride, k);
+    HnttOperand op = {operand, length, p, k, n};
+    if (k <= 4) {
+        fnt_forward_first_pass_unit(&op, buffer, n, stride, k, scratch);
+        return;
+    }
+    uint32_t L = hntt_block_levels(k, n);
+    uint64_t c = 1ull << (k - L);
+    uint64_t s = hntt_root_step(n, k);
+    for (uint64_t j = 0; j < c; j++)
+        fnt_forward_first_pass(&op, j, c, buffer + j * stride, n, stride * c, L, j * s, scratch);
+    hntt_forward_unit(buffer, n, stride, k - L, scratch, 1ull << L);
+}
+
+void hntt_forward_mt(const uint32_t* operand, uint64_t length, uint64_t p, uint32_t* buffer,
+                     uint64_t n, uint64_t stride, uint32_t k, uint32_t* scratch, uint32_t T) {
+    if (T > k) T = k;
+    if (k <= 4 || T == 0) {
+        hntt_forward(operand, length, p, buffer, n, stride, k, scratch);
+        return;
+    }
+    HnttOperand op = {operand, length, p, k, n};
+    uint32_t L = hntt_block_levels(k, n);
+    uint64_t c = 1ull << (k - L);
+    HnttFirstPassArgs fp = {&op, buffer, n, stride, k, L, scratch, 0, c, T};
+    hntt_first_pass_thread(&fp);
+    uint32_t R = k - L;
+    uint32_t w = R < T ? R : T;
+    HnttForwardUnitArgs rows = {buffer, n, stride, R, scratch, 1ull << L, w};
+    hntt_forward_thread(&rows);
+}
+
+uint32_t hntt_forward_mt_thread(void* args) {
+    HnttForwardArgs* a = (HnttForwardArgs*)args;
+    hntt_forward_mt(a->operand, a->length, a->p, a->buffer, a->n, a->stride, a->k, a->scratch,
+                    a->thread_levels);
+    return 0;
 }

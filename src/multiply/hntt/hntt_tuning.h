@@ -16,15 +16,27 @@ constexpr uint64_t HNTT_BLOCK_BYTES = 1572864;
 constexpr uint64_t HNTT_BLOCK_BYTES = 3145728;
 #endif
 
-// Work (levels x element words x elements) from which a transform list splits
-// over two threads; below it a thread costs more than it saves.
-constexpr uint64_t HNTT_THREAD_WORK = 250000;
-// Row words (rows x n) from which the last inverse levels split over threads.
-constexpr uint64_t HNTT_RECOMBINE_THREAD_MIN_WORK = 50000;
+// Thread cut-offs. Every stage starts its threads anew, and a start with its
+// join costs about 0.45 ms on the machine the tables were measured on (a
+// shared 8-core virtual machine). A stage splits only work that keeps each
+// half busy for about twice that, so a split at the cut-off still gains a
+// quarter; the figures are that work in each stage's own unit, from the
+// one-thread rates of benchmarks/hntt (--stages):
+//   transforms   about 0.2 ns per element word and level;
+//   first pass   columns x n, each unit 2^L >= 4 element words read and
+//                taken through L >= 2 levels (about 3.6 ns);
+//   last levels  rows x n, each unit 2^c >= 4 element words through c >= 2
+//                levels and the finish (about 5.6 ns);
+//   pointwise    element words, 6 to 13 ns each by the element FFT.
+// Work (levels x element words x elements over the whole list) from which a
+// transform list splits over two threads.
+constexpr uint64_t HNTT_THREAD_WORK = 8000000;
+// Row words (rows x n) from which the last inverse levels split.
+constexpr uint64_t HNTT_RECOMBINE_THREAD_MIN_WORK = 300000;
 // Column words (columns x n) from which the forward first pass splits.
-constexpr uint64_t HNTT_FIRST_PASS_THREAD_WORDS = 50000;
+constexpr uint64_t HNTT_FIRST_PASS_THREAD_WORDS = 500000;
 // Element words in all (n x 2^levels) from which a pointwise walk splits.
-constexpr uint64_t FNT_POINTWISE_THREAD_WORDS = 10000;
+constexpr uint64_t FNT_POINTWISE_THREAD_WORDS = 150000;
 
 // Elements shorter than this are multiplied by the small kernels and reduced.
 #if defined(TQ_TARGET_IA32)

@@ -1,5 +1,6 @@
-// Ring elements modulo 2^N + 1, N = 32n: sums, differences and products by
-// powers of sqrt2. Every twiddle is
+// The generic element arithmetic and radix-2 transforms the kernels were
+// first built on, kept as the tests' reference: every twiddle is a separate
+// pass (shift, or halves then shift), every butterfly normalises its results.
 //   2^s        (0 <= s < N): words move up by s bits; the part Z_hi that
 //                             passes bit N returns at the bottom negated,
 //                             x 2^s = Z_lo - Z_hi  (2^N = -1);
@@ -8,42 +9,15 @@
 //                             y = x (2^(N/2) - 1) = (t - xl - xh) + (xl - xh - t) 2^(N/2),
 //                             then the shift.
 // Intermediate results are "raw": n words plus a signed top count c, value
-// V + c 2^N; fnt_normalize turns them into normal form.
+// V + c 2^N.
 #include <cstring>
+#include <vector>
 #if !defined(TQ_TARGET_IA32)
-#include <x86intrin.h>  // add-with-carry and subtract-with-borrow
+#include <x86intrin.h> // add-with-carry and subtract-with-borrow
 #endif
 
+#include "generic_kernels.h"
 #include "multiply/hntt/fnt_internal.h"
-#include "multiply/hntt/hntt.h"
-
-void fnt_normalize(uint32_t* x, uint64_t n, int64_t c) {
-    // V + c 2^N = V - c.
-    int64_t acc = -c;
-    for (uint64_t i = 0; acc != 0 && i < n; i++) {
-        acc += x[i];
-        x[i] = (uint32_t)acc;
-        acc >>= 32;
-    }
-    // Now V' + acc 2^N with acc in {-1, 0, 1}.
-    uint32_t top = 0;
-    if (acc == 1) {  // V' - 1
-        uint64_t i = 0;
-        while (i < n && x[i] == 0) x[i++] = 0xFFFFFFFFu;
-        if (i == n) {  // V' = 0: the value -1 = 2^N
-            memset(x, 0, 4 * n);
-            top = 1;
-        } else {
-            x[i]--;
-        }
-    } else if (acc == -1) {  // V' + 1
-        uint64_t i = 0;
-        while (i < n && x[i] == 0xFFFFFFFFu) x[i++] = 0;
-        if (i == n) top = 1;  // carried out: 2^N, low words already 0
-        else x[i]++;
-    }
-    x[n] = top;
-}
 
 // The word passes run on limbs of two words in the x64 builds (elements are
 // only 4-byte aligned: limbs are read and written by block copies, which the
@@ -66,10 +40,12 @@ static inline Limb ld(const uint32_t* p, uint64_t i) {
     return v;
 }
 
-static inline void st(uint32_t* p, uint64_t i, Limb v) { memcpy(p + i * LIMB_WORDS, &v, sizeof v); }
+static inline void st(uint32_t* p, uint64_t i, Limb v) {
+    memcpy(p + i * LIMB_WORDS, &v, sizeof v);
+}
 
-int64_t fnt_add_sub_raw(const uint32_t* a, int64_t ta, const uint32_t* b, int64_t tb, uint64_t n,
-                        uint32_t* sum, uint32_t* diff, int64_t* diff_top) {
+int64_t generic_add_sub_raw(const uint32_t* a, int64_t ta, const uint32_t* b, int64_t tb,
+                            uint64_t n, uint32_t* sum, uint32_t* diff, int64_t* diff_top) {
     uint64_t nl = n / LIMB_WORDS;
 #if defined(TQ_TARGET_IA32)
     Acc cs = 0, cd = 0;
@@ -141,8 +117,8 @@ static inline void shifted_copy(const uint32_t* x, uint64_t src, uint32_t r, uin
 template <bool negate, bool bits>
 static int64_t shift_limbs(const uint32_t* x, int64_t t, uint64_t nl, uint64_t w, uint32_t r,
                            uint32_t* dst) {
-    shifted_copy<bits, !negate>(x, nl - w, r, dst, 0, w);  // Z_hi, wrapped
-    shifted_copy<bits, negate>(x, 1, r, dst, w + 1, nl);    // Z above limb w
+    shifted_copy<bits, !negate>(x, nl - w, r, dst, 0, w); // Z_hi, wrapped
+    shifted_copy<bits, negate>(x, 1, r, dst, w + 1, nl);  // Z above limb w
     Limb zw = bits ? ld(x, 0) << r : ld(x, 0);
     Limb hw = bits ? ld(x, nl - 1) >> (LIMB_BITS - r) : 0;
     Acc vw = (Acc)zw - (Acc)hw - (Acc)t * ((Acc)1 << r);
@@ -162,30 +138,31 @@ static int64_t shift_limbs(const uint32_t* x, int64_t t, uint64_t nl, uint64_t w
     return (int64_t)acc;
 }
 
-int64_t fnt_shift_raw(const uint32_t* x, int64_t t, uint64_t n, uint64_t s, uint32_t* dst) {
+int64_t generic_shift_raw(const uint32_t* x, int64_t t, uint64_t n, uint64_t s, uint32_t* dst) {
     uint64_t N = 32 * n;
     uint64_t nl = n / LIMB_WORDS;
     bool negate = s >= N;
     if (negate) s -= N;
     uint64_t w = s / LIMB_BITS;
     uint32_t r = (uint32_t)(s % LIMB_BITS);
-    if (negate) return r ? shift_limbs<true, true>(x, t, nl, w, r, dst)
-                         : shift_limbs<true, false>(x, t, nl, w, r, dst);
+    if (negate)
+        return r ? shift_limbs<true, true>(x, t, nl, w, r, dst)
+                 : shift_limbs<true, false>(x, t, nl, w, r, dst);
     return r ? shift_limbs<false, true>(x, t, nl, w, r, dst)
              : shift_limbs<false, false>(x, t, nl, w, r, dst);
 }
 
-int64_t fnt_halves_raw(const uint32_t* x, int64_t t, uint64_t n, uint32_t* dst) {
+int64_t generic_halves_raw(const uint32_t* x, int64_t t, uint64_t n, uint32_t* dst) {
     uint64_t h = n / 2 / LIMB_WORDS;
     const uint32_t* xh = x + n / 2;
     Acc acc = t;
-    for (uint64_t j = 0; j < h; j++) {  // t - xl - xh
+    for (uint64_t j = 0; j < h; j++) { // t - xl - xh
         acc -= (Acc)ld(x, j) + (Acc)ld(xh, j);
         st(dst, j, (Limb)acc);
         acc >>= LIMB_BITS;
     }
     acc -= t;
-    for (uint64_t j = 0; j < h; j++) {  // (xl - xh - t) 2^(N/2)
+    for (uint64_t j = 0; j < h; j++) { // (xl - xh - t) 2^(N/2)
         acc += (Acc)ld(x, j) - (Acc)ld(xh, j);
         st(dst, h + j, (Limb)acc);
         acc >>= LIMB_BITS;
@@ -193,8 +170,8 @@ int64_t fnt_halves_raw(const uint32_t* x, int64_t t, uint64_t n, uint32_t* dst) 
     return (int64_t)acc;
 }
 
-int64_t fnt_twiddle_raw(const uint32_t* x, int64_t t, uint64_t n, uint64_t e, uint32_t* dst,
-                        uint32_t* tmp) {
+int64_t generic_twiddle_raw(const uint32_t* x, int64_t t, uint64_t n, uint64_t e, uint32_t* dst,
+                            uint32_t* tmp) {
     uint64_t N = 32 * n;
     e %= 4 * N;
     if ((e & 1) == 0) {
@@ -202,84 +179,82 @@ int64_t fnt_twiddle_raw(const uint32_t* x, int64_t t, uint64_t n, uint64_t e, ui
             memcpy(dst, x, 4 * n);
             return t;
         }
-        return fnt_shift_raw(x, t, n, e / 2, dst);
+        return generic_shift_raw(x, t, n, e / 2, dst);
     }
-    int64_t c = fnt_halves_raw(x, t, n, tmp);
+    int64_t c = generic_halves_raw(x, t, n, tmp);
     uint64_t s = (e - 1) / 2 + N / 4;
     if (s >= 2 * N) s -= 2 * N;
-    return fnt_shift_raw(tmp, c, n, s, dst);
+    return generic_shift_raw(tmp, c, n, s, dst);
 }
 
-void fnt_add_sub(uint32_t* a, uint32_t* b, uint64_t n) {
-    int64_t dt;
-    int64_t st = fnt_add_sub_raw(a, a[n], b, b[n], n, a, b, &dt);
-    fnt_normalize(a, n, st);
-    fnt_normalize(b, n, dt);
-}
-
-void fnt_add_sub_out(uint32_t* a, const uint32_t* b, uint64_t n, uint32_t* d) {
-    int64_t dt;
-    int64_t st = fnt_add_sub_raw(a, a[n], b, b[n], n, a, d, &dt);
-    fnt_normalize(a, n, st);
-    fnt_normalize(d, n, dt);
-}
-
-void fnt_mul_sqrt2_pow(const uint32_t* src, uint64_t n, uint64_t e, uint32_t* dst, uint32_t* tmp) {
-    int64_t c = fnt_twiddle_raw(src, src[n], n, e, dst, tmp);
+void generic_mul_sqrt2(const uint32_t* src, uint64_t n, uint64_t e, uint32_t* dst) {
+    std::vector<uint32_t> tmp(n + 1);
+    int64_t c = generic_twiddle_raw(src, src[n], n, e, dst, tmp.data());
     fnt_normalize(dst, n, c);
 }
 
-void fnt_mul_pow2(const uint32_t* src, uint64_t n, uint64_t e, uint32_t* dst) {
-    uint64_t N = 32 * n;
-    uint64_t Q = (e == 0 || e >= 4 * N) ? 0 : 4 * N - e;
-    if (Q == 0) {
-        memcpy(dst, src, 4 * (n + 1));
-        return;
-    }
-    if ((Q & 1) == 0) {
-        int64_t c = fnt_shift_raw(src, src[n], n, Q / 2, dst);
-        fnt_normalize(dst, n, c);
-        return;
-    }
-    uint32_t* tmp = (uint32_t*)heap_alloc(nullptr, 4 * (n + 1), 8);
-    fnt_mul_sqrt2_pow(src, n, Q, dst, tmp);
-    heap_free(tmp);
-}
-
-void fnt_mul_sqrt2_shift(const uint32_t* src, uint64_t n, uint64_t s, uint32_t* dst) {
-    uint32_t* tmp = (uint32_t*)heap_alloc(nullptr, 4 * (n + 1), 8);
-    fnt_mul_sqrt2_pow(src, n, 2 * s + 1, dst, tmp);
-    heap_free(tmp);
-}
-
-void fnt_forward_butterfly(uint32_t* a, uint32_t* b, uint64_t n, uint64_t e, uint32_t* scratch) {
+// (a, b) -> (a + b, (a - b) sqrt2^e).
+static void forward_butterfly(uint32_t* a, uint32_t* b, uint64_t n, uint64_t e, uint32_t* scratch) {
     uint64_t N = 32 * n;
     e %= 4 * N;
     uint32_t* d = scratch;
     uint32_t* tmp = scratch + n + 1;
     int64_t dt;
-    int64_t st = fnt_add_sub_raw(a, a[n], b, b[n], n, a, e == 0 ? b : d, &dt);
+    int64_t st = generic_add_sub_raw(a, a[n], b, b[n], n, a, e == 0 ? b : d, &dt);
     fnt_normalize(a, n, st);
     if (e == 0) {
         fnt_normalize(b, n, dt);
         return;
     }
-    int64_t c = fnt_twiddle_raw(d, dt, n, e, b, tmp);
+    int64_t c = generic_twiddle_raw(d, dt, n, e, b, tmp);
     fnt_normalize(b, n, c);
 }
 
-void fnt_inverse_butterfly(uint32_t* a, uint32_t* b, uint64_t n, uint64_t e, uint32_t* scratch) {
+// With u = b sqrt2^(-e): (a, b) -> (a + u, a - u).
+static void inverse_butterfly(uint32_t* a, uint32_t* b, uint64_t n, uint64_t e, uint32_t* scratch) {
     uint64_t N = 32 * n;
     e %= 4 * N;
-    if (e == 0) {
-        fnt_add_sub(a, b, n);
-        return;
-    }
     uint32_t* u = scratch;
     uint32_t* tmp = scratch + n + 1;
-    int64_t ut = fnt_twiddle_raw(b, b[n], n, 4 * N - e, u, tmp);
+    int64_t ut = e == 0 ? b[n] : generic_twiddle_raw(b, b[n], n, 4 * N - e, u, tmp);
     int64_t dt;
-    int64_t st = fnt_add_sub_raw(a, a[n], u, ut, n, a, b, &dt);
+    int64_t st = generic_add_sub_raw(a, a[n], e == 0 ? b : u, ut, n, a, b, &dt);
     fnt_normalize(a, n, st);
     fnt_normalize(b, n, dt);
+}
+
+void generic_forward_kernel(uint32_t* x, uint64_t n, uint64_t s, uint32_t L, uint64_t a,
+                            uint32_t* scratch) {
+    uint64_t mod = 128 * n; // order of sqrt2
+    uint64_t wL = (128 * n) >> L;
+    a %= mod;
+    for (uint32_t t = 1; t <= L; t++) {
+        uint64_t h = 1ull << (L - t);
+        for (uint64_t b = 0; b < (1ull << L); b += 2 * h) {
+            uint64_t e = (a << (t - 1)) % mod;
+            uint64_t step = (wL << (t - 1)) % mod;
+            for (uint64_t r = 0; r < h; r++) {
+                forward_butterfly(x + (b + r) * s, x + (b + r + h) * s, n, e, scratch);
+                e = (e + step) % mod;
+            }
+        }
+    }
+}
+
+void generic_inverse_kernel(uint32_t* x, uint64_t n, uint64_t s, uint32_t L, uint64_t a,
+                            uint32_t* scratch) {
+    uint64_t mod = 128 * n;
+    uint64_t wL = (128 * n) >> L;
+    a %= mod;
+    for (uint32_t t = L; t >= 1; t--) {
+        uint64_t h = 1ull << (L - t);
+        uint64_t step = (wL << (t - 1)) % mod;
+        for (uint64_t b = 0; b < (1ull << L); b += 2 * h) {
+            uint64_t e = (a << (t - 1)) % mod;
+            for (uint64_t r = 0; r < h; r++) {
+                inverse_butterfly(x + (b + r) * s, x + (b + r + h) * s, n, e, scratch);
+                e = (e + step) % mod;
+            }
+        }
+    }
 }
