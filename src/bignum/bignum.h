@@ -105,9 +105,11 @@ void bigfloat_move_to_swap(BigFloat* x);
 
 void bigint_compact2(BigInt* a, BigInt* b);
 void bigint_compact3(BigInt* a, BigInt* b, BigInt* c);
+void bigint_compact4(BigInt* a, BigInt* b, BigInt* c, BigInt* d);
 void bigfloat_compact1(BigFloat* a);
 void bigfloat_compact2(BigFloat* a, BigFloat* b);
 void bigfloat_compact3(BigFloat* a, BigFloat* b, BigFloat* c);
+void bigfloat_compact4(BigFloat* a, BigFloat* b, BigFloat* c, BigFloat* d);
 
 // ---------------------------------------------------------------------------
 // Kernels: caller-owned output and scratch, no allocation. out, scratch and
@@ -235,6 +237,9 @@ void bigint_multiply_in_place(Heap* heap, BigInt* x, const BigInt* y, uint32_t t
 // Newton reciprocal and inverse square root (newton.cpp)
 // ---------------------------------------------------------------------------
 
+// y = q exactly (q a finite double), its low zero words dropped; y's old
+// contents are ignored.
+void bigfloat_from_double(Heap* heap, double q, BigFloat* y);
 // status > 0 shows progress on the status line from 1000 words.
 void bigfloat_reciprocal(Heap* heap, const BigFloat* x, BigFloat* out, uint64_t p,
                          uint32_t threads, int32_t status);

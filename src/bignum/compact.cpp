@@ -35,6 +35,11 @@ void bigint_compact3(BigInt* a, BigInt* b, BigInt* c) {
     compact_sorted<BigInt, bigint_key, bigint_slide>(v, 3);
 }
 
+void bigint_compact4(BigInt* a, BigInt* b, BigInt* c, BigInt* d) {
+    BigInt* v[4] = {a, b, c, d};
+    compact_sorted<BigInt, bigint_key, bigint_slide>(v, 4);
+}
+
 void bigfloat_compact1(BigFloat* a) {
     BigFloat* v[1] = {a};
     compact_sorted<BigFloat, bigfloat_key, bigfloat_slide>(v, 1);
@@ -48,4 +53,9 @@ void bigfloat_compact2(BigFloat* a, BigFloat* b) {
 void bigfloat_compact3(BigFloat* a, BigFloat* b, BigFloat* c) {
     BigFloat* v[3] = {a, b, c};
     compact_sorted<BigFloat, bigfloat_key, bigfloat_slide>(v, 3);
+}
+
+void bigfloat_compact4(BigFloat* a, BigFloat* b, BigFloat* c, BigFloat* d) {
+    BigFloat* v[4] = {a, b, c, d};
+    compact_sorted<BigFloat, bigfloat_key, bigfloat_slide>(v, 4);
 }

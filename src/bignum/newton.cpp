@@ -40,7 +40,7 @@ static void clear_float(BigFloat* x) {
 }
 
 // y = q exactly (q a finite double): the 53-bit significand times 2^(E - 1075).
-static void bigfloat_from_double(Heap* heap, double q, BigFloat* y) {
+void bigfloat_from_double(Heap* heap, double q, BigFloat* y) {
     uint64_t bits;
     memcpy(&bits, &q, sizeof bits);
     const uint64_t e = (bits >> 52) & 0x7FF;

@@ -20,7 +20,8 @@ void menu_select_mode(ComputeSettings* s) {
     console_print(L"\n\n");
     uint64_t n = settings_precision_of(s->decimal_digits);
     uint32_t k = s->thread_exponent;
-    uint64_t fixed = saturating_add(s->twiddle_bytes, s->overhead_bytes);
+    uint64_t fixed = saturating_add(saturating_add(s->twiddle_bytes, s->overhead_bytes),
+                                    settings_process_bytes(k));
     uint32_t rows = 1;
     if (s->decimal_digits >= BASIC_SWAP_MIN_DIGITS) rows = 2;
     if (s->decimal_digits >= ADVANCED_SWAP_MIN_DIGITS) rows = 3;
@@ -105,7 +106,7 @@ void menu_advswap_memory_cap(ComputeSettings* s) {
     uint64_t base = saturating_add(
         saturating_add(saturating_disks_times(s->swap_disk_count, s->io_buffer_per_disk),
                        s->twiddle_bytes),
-        s->overhead_bytes);
+        saturating_add(s->overhead_bytes, settings_process_bytes(s->thread_exponent)));
     uint64_t five =
         advswap_min_buffer_bytes(s->precision_words, s->thread_exponent, disks, s->min_io_size);
     uint64_t three =

@@ -46,16 +46,36 @@ int32_t choose_level(const Mantissa* x, const BaseConversionTable* t, int32_t le
     return level;
 }
 
-uint32_t min_u32(uint32_t a, uint32_t b) { return a < b ? a : b; }
+uint32_t min_u32(uint32_t a, uint32_t b) {
+    return a < b ? a : b;
+}
+
+uint32_t thread_levels_of(uint32_t k) {
+    return k == 0 ? 0 : (k == 1 ? 2 : k + 2);
+}
+
+// Thread exponent of the products of a threaded split with t thread levels
+// left. Its piece runs beside 2^(D - t) - 1 others (D = the conversion's
+// thread levels), so its products get what is left of the run's 2^k threads:
+// k - (D - t), at least 0, and every level runs about 2^k threads. With
+// min(k, t) the levels from t = k down ran 2^(D - t + min(k, t)) threads, four
+// times the processors for k >= 2, each product forking and joining its own.
+uint32_t split_threads_mt(uint32_t t) {
+    uint32_t k = run_thread_exponent;
+    uint32_t D = thread_levels_of(k);
+    uint32_t beside = D > t ? D - t : 0;
+    return k > beside ? k - beside : 0;
+}
 
 // One split of the top or threaded forms: x (resident, at least 16 words)
-// becomes the remainder and q the quotient by the highest power not above x;
-// both blocks are slid down the pool, the lower first. Returns the level.
+// becomes the remainder and q the quotient by the highest power not above x,
+// with products on 2^threads threads; both blocks are slid down the pool, the
+// lower first. Returns the level.
 int32_t split(Heap* heap, Mantissa* x, Mantissa* q, const BaseConversionTable* t, int32_t level,
-              uint32_t thread_levels) {
+              uint32_t threads) {
     mantissa_make_resident(heap, x, 1);
     int32_t i = choose_level(x, t, level);
-    baseconv_divmod(heap, x, q, uint32_t(i), t, min_u32(run_thread_exponent, thread_levels));
+    baseconv_divmod(heap, x, q, uint32_t(i), t, threads);
     heap_block_slide_down(x->words < q->words ? &x->words : &q->words);
     heap_block_slide_down(x->words < q->words ? &q->words : &x->words);
     return i;
@@ -160,7 +180,7 @@ void baseconv_recurse_mt(Heap* heap, Mantissa* x, uint32_t* out, uint64_t n,
         return;
     }
     Mantissa q;
-    int32_t i = split(heap, x, &q, t, level, thread_levels);
+    int32_t i = split(heap, x, &q, t, level, split_threads_mt(thread_levels));
     uint64_t m = t->base_words << i;
     if (m > n) m = n;
 
@@ -202,7 +222,7 @@ void baseconv_recurse(Heap* heap, Mantissa* x, uint32_t* out, uint64_t n,
         status_push_number(int64_t(double(x->length) * DIGITS_PER_WORD) + 1, 'Y', 1);
     }
     Mantissa q;
-    int32_t i = split(heap, x, &q, t, level, thread_levels);
+    int32_t i = split(heap, x, &q, t, level, min_u32(run_thread_exponent, thread_levels));
     uint64_t m = t->base_words << i;
     if (m > n) m = n;
     if (status > 0) {
@@ -222,7 +242,7 @@ void baseconv_recurse(Heap* heap, Mantissa* x, uint32_t* out, uint64_t n,
 void baseconv_convert(Heap* heap, Mantissa* N, uint32_t* out, uint64_t n,
                       const BaseConversionTable* t, uint32_t k, int32_t status) {
     uint32_t c = baseconv_cut_levels(N->length == MANTISSA_RELEASED ? 0 : N->length, k);
-    uint32_t D = k == 0 ? 0 : (k == 1 ? 2 : k + 2);
+    uint32_t D = thread_levels_of(k);
     if (status > 0) status_push_text(L"Converting...  ", 'W', 0);
     if (t->ram_levels == 0)
         baseconv_recurse_serial(heap, N, out, n, t, -1);

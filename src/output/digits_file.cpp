@@ -69,6 +69,16 @@ void digits_file_put_bytes(BufferedOutFile* f, const void* bytes, uint64_t n) {
     }
 }
 
+uint8_t* digits_file_room(BufferedOutFile* f, uint64_t* room) {
+    *room = f->capacity - f->fill;
+    return f->buffer + f->fill;
+}
+
+void digits_file_advance(BufferedOutFile* f, uint64_t n) {
+    f->fill += n;
+    if (f->fill == f->capacity) flush_full(f);
+}
+
 void digits_file_put_string(BufferedOutFile* f, const char* text) {
     digits_file_put_bytes(f, text, std::strlen(text));
 }

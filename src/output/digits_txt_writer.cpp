@@ -21,13 +21,16 @@ const char HEX_CHARS[] = "0123456789abcdef";
 struct Progress {
     const wchar_t* label;
     int32_t status;
-    uint64_t groups;
+    uint64_t groups; // body digits since the last line
     int64_t noted_ms;
 };
 
-void progress_group(Progress* p, uint64_t count) {
+// After each slice of the body: a line once 2^20 groups of 16 digits and a
+// second have passed since the last one.
+void progress_digits(Progress* p, uint64_t digits, uint64_t count) {
     if (p->status <= 0) return;
-    if (++p->groups < OUTPUT_PROGRESS_COUNT) return;
+    p->groups += digits;
+    if (p->groups < OUTPUT_PROGRESS_COUNT * BODY_GROUP) return;
     int64_t now = timer_process_ms();
     if (now - p->noted_ms <= OUTPUT_PROGRESS_MS) return;
     p->groups = 0;
@@ -35,13 +38,54 @@ void progress_group(Progress* p, uint64_t count) {
     output_print_progress(p->label, count, L"  digits written");
 }
 
+// A source's place as a digit position (digit p is digit p % D of the
+// word p / D from the top) and the source set to a position, so that the
+// body can be formatted in bulk and the tail go on digit by digit.
+uint64_t source_position(const DecDigitSource* s, uint64_t length) {
+    return (length - s->words_left) * 9 - s->digits_left;
+}
+uint64_t source_position(const HexDigitSource* s, uint64_t length) {
+    return (length - s->words_left) * 8 - s->nibbles_left;
+}
+// Sets the words left for position p (of `per` digits a word) and returns
+// how many digits of the word in use are already taken, 0 when none is.
+uint32_t seek_words(uint64_t* words_left, uint64_t length, uint64_t p, uint32_t per) {
+    uint64_t w = p / per;
+    uint32_t at = uint32_t(p % per);
+    if (w >= length) {
+        *words_left = 0;
+        return 0;
+    }
+    *words_left = length - w - (at ? 1 : 0);
+    return at;
+}
+void source_seek(DecDigitSource* s, uint64_t length, uint64_t p) {
+    uint32_t at = seek_words(&s->words_left, length, p, 9);
+    s->digits_left = 0;
+    if (at == 0) return;
+    uint32_t v = s->words[s->words_left];
+    for (int i = 0; i < 9; i++) {
+        s->digits[i] = uint8_t(v % 10);
+        v /= 10;
+    }
+    s->digits_left = 9 - at;
+}
+void source_seek(HexDigitSource* s, uint64_t length, uint64_t p) {
+    uint32_t at = seek_words(&s->words_left, length, p, 8);
+    s->nibbles_left = 0;
+    if (at == 0) return;
+    s->current = s->words[s->words_left] << (4 * at);
+    s->nibbles_left = 8 - at;
+}
+
 // Writes the digits of a number whose words are taken by `next` (most
 // significant first, 0 once the words are used up); returns the digits
-// written after the point.
+// written after the point. The body, all but the last 1 to 16 digits, is
+// formatted in slices straight into the file's buffer.
 template <typename Source, typename Next>
-uint64_t write_number(BufferedOutFile* f, Source* src, Next next, int64_t I, uint64_t T,
-                      uint32_t per_word, const char* chars, const char* power_base,
-                      Progress* progress) {
+uint64_t write_number(BufferedOutFile* f, Source* src, Next next, uint64_t length, int32_t radix,
+                      int64_t I, uint64_t T, uint32_t per_word, const char* chars,
+                      const char* power_base, Progress* progress) {
     uint64_t count = 0;
     uint64_t after_point = 0;
     if (I == 0) {
@@ -83,14 +127,23 @@ uint64_t write_number(BufferedOutFile* f, Source* src, Next next, int64_t I, uin
             after_point++;
         }
     }
-    char group[BODY_GROUP];
-    while (T > count && T - count > BODY_GROUP) {
-        for (uint64_t i = 0; i < BODY_GROUP; i++) group[i] = chars[next(src)];
-        digits_file_put_bytes(f, group, BODY_GROUP);
-        count += BODY_GROUP;
-        after_point += BODY_GROUP;
-        progress_group(progress, count);
+    // Whole groups of 16 while more than 16 digits remain.
+    uint64_t body = T > count ? (T - count - 1) / BODY_GROUP * BODY_GROUP : 0;
+    uint64_t p = source_position(src, length);
+    while (body > 0) {
+        uint64_t room;
+        uint8_t* at = digits_file_room(f, &room);
+        uint64_t take = body < room ? body : room;
+        if (take > DIGITS_FORMAT_SLICE_BYTES) take = DIGITS_FORMAT_SLICE_BYTES;
+        digits_format((char*)at, src->words, length, radix, p, take);
+        digits_file_advance(f, take);
+        p += take;
+        body -= take;
+        count += take;
+        after_point += take;
+        progress_digits(progress, take, count);
     }
+    source_seek(src, length, p);
     while (count < T) {
         digits_file_put_byte(f, uint8_t(chars[next(src)]));
         count++;
@@ -144,7 +197,8 @@ void digits_write_hex_txt(Heap* heap, BigFloat* x, uint64_t total, const wchar_t
     HexDigitSource src{x->mantissa.words, x->mantissa.length, 0, 0};
     int64_t I = x->exponent + int64_t(x->mantissa.length);
     Progress progress{label, status_level, 0, timer_process_ms()};
-    write_number(&f, &src, digit_source_hex_next, I, total, 8, HEX_CHARS, "4294967296", &progress);
+    write_number(&f, &src, digit_source_hex_next, x->mantissa.length, 16, I, total, 8, HEX_CHARS,
+                 "4294967296", &progress);
     digits_file_close(&f);
     if (status_level > 0) {
         output_print_progress(label, total, L"  digits written");
@@ -169,8 +223,8 @@ void digits_write_dec_txt(Heap* heap, const DecimalWords* d, uint64_t total, con
     DecDigitSource src{d->words, d->length, {}, 0};
     int64_t I = d->exponent + int64_t(d->length);
     Progress progress{label, status_level, 0, timer_process_ms()};
-    uint64_t after_point = write_number(&f, &src, digit_source_dec_next, I, total, 9, "0123456789",
-                                        "1000000000", &progress);
+    uint64_t after_point = write_number(&f, &src, digit_source_dec_next, d->length, 10, I, total, 9,
+                                        "0123456789", "1000000000", &progress);
     digits_file_close(&f);
     if (status_level > 0) {
         output_print_progress(label, total, L"  digits written");

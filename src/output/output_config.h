@@ -27,6 +27,14 @@ constexpr uint64_t BASETABLE_ESTIMATE_SWITCH = 16 * 32769;
 constexpr uint64_t OUTPUT_PROGRESS_COUNT = uint64_t(1) << 20;
 constexpr int64_t OUTPUT_PROGRESS_MS = 1000;
 
+// Digit text is formatted in slices of at most this many bytes between
+// progress checks, each slice on up to one thread per processor (at most
+// DIGITS_FORMAT_MAX_THREADS) with at least DIGITS_FORMAT_THREAD_BYTES each:
+// below about a megabyte a thread start costs more than it saves.
+constexpr uint64_t DIGITS_FORMAT_SLICE_BYTES = uint64_t(64) << 20;
+constexpr uint64_t DIGITS_FORMAT_THREAD_BYTES = uint64_t(1) << 20;
+constexpr uint32_t DIGITS_FORMAT_MAX_THREADS = 64;
+
 // The "Version:" value of the compressed file header.
 #if defined(TQ_TARGET_IA32)
 #define TQZ_VERSION_TEXT "0.5.2 Build 9040 Alpha 2 (tessary-ia32 - Windows)"

@@ -33,3 +33,14 @@ void output_print_progress(const wchar_t* label, uint64_t count, const wchar_t* 
 void tqz_check_radix(const TqzReader* r);  // "Unrecognized Radix" unless 10 or 16
 uint64_t tqz_reader_next(TqzReader* r);     // the next digit in the series' radix
 char tqz_digit_char(uint64_t d);            // '0'..'9', 'a'..'f'
+
+// Digits [p, p + n) of a word array (top word first, D digits per word: 9 in
+// radix 10, 8 in radix 16; 0 digits past the lowest word) as characters,
+// formatted on threads when the slice is long.
+void digits_format(char* out, const uint32_t* words, uint64_t length, int32_t radix, uint64_t p,
+                   uint64_t n);
+// The free tail of a file's buffer (room >= 1 between calls), and the bytes
+// written there becoming part of the file: a full buffer is written at once,
+// exactly as the puts would.
+uint8_t* digits_file_room(BufferedOutFile* f, uint64_t* room);
+void digits_file_advance(BufferedOutFile* f, uint64_t n);

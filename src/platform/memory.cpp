@@ -7,20 +7,53 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+// Regions from this size up are placed on 2 MiB boundaries and asked for
+// transparent huge pages: one fault then commits 2 MiB instead of 4 KiB,
+// which on this kind of machine (a virtual machine whose host backs a page
+// at its first write) commits a GiB in about 0.1 s instead of 2.6 s.
+static const uint64_t HUGE_PAGE_BYTES = 2ull << 20;
+static const uint64_t HUGE_REGION_MIN_BYTES = 8ull << 20;
+
 void* platform_map(uint64_t bytes) {
-    if (bytes == 0 || bytes > (uint64_t)SIZE_MAX) {
+    if (bytes == 0 || bytes > (uint64_t)SIZE_MAX - HUGE_PAGE_BYTES) {
         platform_set_last_error(PLATFORM_ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    // MAP_POPULATE commits the pages in the kernel, about ten times faster
-    // than faulting them in one by one (0.24 s against 2.9 s per GiB here).
-    void* p = mmap(nullptr, (size_t)bytes, PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (p == MAP_FAILED) {
+    if (bytes < HUGE_REGION_MIN_BYTES) {
+        // MAP_POPULATE commits small pages in the kernel, about ten times
+        // faster than faulting them in one by one (0.24 s against 2.9 s per
+        // GiB here).
+        void* p = mmap(nullptr, (size_t)bytes, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (p == MAP_FAILED) {
+            platform_set_last_error_errno(false);
+            return nullptr;
+        }
+        return p;
+    }
+    // Over-map by one huge page, keep the 2 MiB aligned part, give back the
+    // ends; the region is committed by platform_touch_pages.
+    size_t span = (size_t)bytes + HUGE_PAGE_BYTES;
+    void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) {
         platform_set_last_error_errno(false);
         return nullptr;
     }
-    return p;
+    uintptr_t r = (uintptr_t)raw;
+    uintptr_t a = (r + HUGE_PAGE_BYTES - 1) & ~(uintptr_t)(HUGE_PAGE_BYTES - 1);
+    uintptr_t end = r + span, keep_end = a + (uintptr_t)bytes;
+    keep_end = (keep_end + PLATFORM_PAGE_BYTES - 1) & ~(uintptr_t)(PLATFORM_PAGE_BYTES - 1);
+    if (a > r) munmap(raw, a - r);
+    if (end > keep_end) munmap((void*)keep_end, end - keep_end);
+    // Refused (huge pages switched off): small pages, committed all the same.
+    (void)madvise((void*)a, keep_end - a, MADV_HUGEPAGE);
+    return (void*)a;
+}
+
+void platform_advise_huge_pages(void* block, uint64_t bytes) {
+    uintptr_t a = ((uintptr_t)block + HUGE_PAGE_BYTES - 1) & ~(uintptr_t)(HUGE_PAGE_BYTES - 1);
+    uintptr_t e = ((uintptr_t)block + (uintptr_t)bytes) & ~(uintptr_t)(HUGE_PAGE_BYTES - 1);
+    if (e > a) (void)madvise((void*)a, e - a, MADV_HUGEPAGE);
 }
 
 void platform_unmap(void* region, uint64_t bytes) {
@@ -55,7 +88,15 @@ struct TouchRange {
     uintptr_t begin, end;
 };
 
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+
+// The kernel commits a range (huge pages where the region asked for them) in
+// one call; where it cannot (a kernel before 5.14), every page is written.
 void touch_range(const TouchRange* r) {
+    if (r->end > r->begin && madvise((void*)r->begin, r->end - r->begin, MADV_POPULATE_WRITE) == 0)
+        return;
     for (uintptr_t p = r->begin; p < r->end; p += PLATFORM_PAGE_BYTES)
         *(volatile char*)p = 0;
 }

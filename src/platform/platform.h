@@ -95,16 +95,22 @@ void platform_set_last_error_errno(bool writing);
 // Memory
 // ---------------------------------------------------------------------------
 
-// Anonymous private pages, zero and committed (populated), or null (last
-// error set).
+// Anonymous private pages that read as zero, or null (last error set).
+// Below 8 MiB they come committed (populated); larger regions are 2 MiB
+// aligned and asked for transparent huge pages, and platform_touch_pages
+// commits them.
 void* platform_map(uint64_t bytes);
 void platform_unmap(void* region, uint64_t bytes);
 // The smallest page of x86.
 constexpr uint64_t PLATFORM_PAGE_BYTES = 4096;
-// Writes a zero byte into every page of a fresh (zero) region, so the system
-// and a virtual machine's host back every page now; large regions are
-// touched by several threads side by side.
+// Commits every page of a fresh (zero) region, so the system and a virtual
+// machine's host back every page now (the kernel populates each range, else
+// a zero byte is written into every page); large regions are committed by
+// several threads side by side. The region still reads as zeros.
 void platform_touch_pages(void* region, uint64_t bytes);
+// Asks for transparent huge pages on the whole 2 MiB pages inside a large
+// block not yet written (best effort; nothing happens when refused).
+void platform_advise_huge_pages(void* block, uint64_t bytes);
 // MemAvailable of /proc/meminfo in bytes; ~0 when it cannot be read.
 uint64_t platform_memory_available();
 // Physical pages times the page size; 0 when unknown.

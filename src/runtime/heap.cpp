@@ -235,8 +235,12 @@ void heap_join(Heap* heap) {
     uintptr_t u0 = children[0].peak_address - children[0].base;
     uintptr_t u1 = children[1].peak_address - children[1].base;
     uintptr_t u = u0 > u1 ? u0 : u1;
+    // Adopting the first child's blocks while the second child's region
+    // still stands would count that region as used: keep the peak as it was.
+    uintptr_t saved = heap->peak_address;
     heap_destroy(&children[0]);
     heap_destroy(&children[1]);
+    heap->peak_address = saved;
     uintptr_t peak = heap->fork_next_free + 2 * u;
     if (peak > heap->peak_address) heap->peak_address = peak;
     heap->fork_children = nullptr;

@@ -116,10 +116,15 @@ uint64_t advswap_minimum_total(const ComputeSettings* s) {
         saturating_add(memory, saturating_disks_times(s->swap_disk_count, s->io_buffer_per_disk));
     total = saturating_add(total, s->twiddle_bytes);
     total = saturating_add(total, s->overhead_bytes);
+    total = saturating_add(total, settings_process_bytes(s->thread_exponent));
     return saturating_add(total,
                           advswap_min_buffer_bytes(s->precision_words, s->thread_exponent,
                                                    s->swap_disk_count > 0 ? s->swap_disk_count : 1,
                                                    s->min_io_size));
+}
+
+uint64_t settings_process_bytes(uint32_t k) {
+    return PROCESS_IMAGE_BYTES + (PROCESS_THREAD_BYTES << (k < 8 ? k + 2 : 10));
 }
 
 uint64_t settings_estimate(ComputeSettings* s) {
@@ -131,17 +136,18 @@ uint64_t settings_estimate(ComputeSettings* s) {
     s->disk_needed = dk;
     s->twiddle_bytes = twiddle_bytes_of(s->precision_words);
     s->overhead_bytes = POOL_OVERHEAD_BYTES;
+    uint64_t process = settings_process_bytes(k);
     if (s->mode != MODE_ADVANCED_SWAP) {
         s->working_memory = wm;
-        s->memory_needed =
-            saturating_add(saturating_add(s->twiddle_bytes, wm), POOL_OVERHEAD_BYTES);
+        s->memory_needed = saturating_add(
+            saturating_add(saturating_add(s->twiddle_bytes, wm), POOL_OVERHEAD_BYTES), process);
         return s->memory_needed;
     }
     uint64_t f =
         saturating_add(advswap_min_buffer_bytes(s->precision_words, k, disks, s->min_io_size), wm);
     uint64_t fixed = saturating_add(
         saturating_add(s->twiddle_bytes, saturating_disks_times(disks, s->io_buffer_per_disk)),
-        POOL_OVERHEAD_BYTES);
+        saturating_add(POOL_OVERHEAD_BYTES, process));
     uint64_t t = saturating_add(fixed, f);
     if (t > s->memory_needed) {
         s->working_memory = f;
@@ -161,6 +167,7 @@ const wchar_t* settings_start_refusal(const ComputeSettings* s) {
     memest_by_constant(s->constant_id, s->decimal_digits, (int32_t)s->algorithm, s->thread_exponent,
                        MODE_BASIC_SWAP, &memory, &disk);
     uint64_t basic = saturating_add(saturating_add(memory, s->twiddle_bytes), s->overhead_bytes);
+    basic = saturating_add(basic, settings_process_bytes(s->thread_exponent));
     if (s->memory_needed > basic)
         return L"The current settings will require more memory than Basic Swap mode.";
     if (s->constant_id == CONSTANT_CATALAN && s->algorithm == 1)

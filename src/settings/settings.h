@@ -27,6 +27,13 @@ constexpr uint64_t IO_BUFFER_MINIMUM = 262144;
 constexpr uint64_t MIN_IO_SIZE_DEFAULT = 2097152;
 constexpr uint64_t MIN_IO_SIZE_MINIMUM = 262144;
 constexpr uint64_t POOL_OVERHEAD_BYTES = 1048576;
+// What the process holds besides the pool and the twiddle tables, so that a
+// run that fits the estimate fits the machine: the program, its libraries and
+// its console and file buffers (3.0 MiB measured at the main menu), and the
+// touched stack of each thread, of which a run has at most 2^(k+2) at once
+// (the conversion's deepest threaded level).
+constexpr uint64_t PROCESS_IMAGE_BYTES = 4194304;
+constexpr uint64_t PROCESS_THREAD_BYTES = 65536;
 constexpr double ADV_SWAP_BUFFER_FACTOR = 6.375;
 constexpr uint64_t DIGIT_LIMIT_CAP = 90000000000000ull;
 constexpr uint64_t SETTINGS_DEFAULT_DIGITS = 50000000;
@@ -174,6 +181,9 @@ extern uint64_t run_io_buffer_bytes;
 // a failure that is a verdict rather than a fatal error.
 extern int run_exit_code;
 
+// The last up to 16 digits of last_digits as 4-bit values: the key a
+// compute-and-verify run takes after each of its two decimal writes.
+uint64_t run_last_digits_key(const ComputeSettings* s);
 // The verdict of a compute-and-verify run on the two results' last-digit keys
 // (run_last_digits_key): green "The digits appear to match. Computation
 // Successful." or red "The digits do not match. Computation Failed."; a
@@ -231,6 +241,9 @@ const wchar_t* settings_set_output_path(Heap* heap, ComputeSettings* s, const wc
 const wchar_t* settings_set_mode(ComputeSettings* s, uint32_t mode);
 void settings_normalize(ComputeSettings* s);
 uint64_t settings_estimate(ComputeSettings* s);
+// PROCESS_IMAGE_BYTES plus PROCESS_THREAD_BYTES for each of 2^(k+2) threads:
+// part of memory_needed beside the pool and the twiddle tables.
+uint64_t settings_process_bytes(uint32_t k);
 void settings_destroy(ComputeSettings* s);
 // 0 when a file can be created in the directory, 1 when not. Never touches a
 // "pathcheck.tqp" that it did not create.

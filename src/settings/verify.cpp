@@ -7,6 +7,13 @@
 
 int run_exit_code = 0;
 
+uint64_t run_last_digits_key(const ComputeSettings* s) {
+    uint64_t key = 0;
+    for (const char* c = s->last_digits; *c && c < s->last_digits + sizeof s->last_digits; c++)
+        key = key * 16 + (uint64_t)(uint8_t)(*c - '0');
+    return key;
+}
+
 void run_verify_verdict(ComputeSettings* s, uint64_t computation_key, uint64_t verification_key) {
     if (computation_key == verification_key) {
         console_set_attribute(10);

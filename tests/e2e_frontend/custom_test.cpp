@@ -284,18 +284,7 @@ TEST(E2eCustomCompute, LastDigitsBlockLayout) {
     }
 }
 
-TEST(E2eCustomCompute, ConstantsNotYetAvailable) {
-    const char* cases[][2] = {
-        {"2", "e is not yet available in this version."},
-        {"8", "Zeta(3) - Apery's Constant is not yet available in this version."},
-        {"10", "Euler-Mascheroni Constant is not yet available in this version."}};
-    for (auto& c : cases) {
-        WorkDir d;
-        RunResult r = run_program(d, std::string("3\n1\n") + c[0] + "\n3\n1000\n0\n");
-        EXPECT_TRUE(has(r.out, c[1])) << r.out;
-        EXPECT_FALSE(has(r.out, "Allocating and Reserving Memory")) << "nothing is prepared";
-        EXPECT_EQ(r.code, 1);
-    }
+TEST(E2eCustomCompute, SwapNotYetAvailable) {
     WorkDir d;
     RunResult swap = run_program(d, "3\n3\n50000000\n8\n2\n0\n");
     EXPECT_TRUE(has(swap.out, "Basic Swap computations are not yet available in this version."));

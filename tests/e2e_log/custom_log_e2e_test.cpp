@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "e2e_frontend/console.h"
+#include "e2e_frontend/tqz_decode.h"
 
 namespace {
 
@@ -174,17 +175,7 @@ TEST(CustomLog, CompressedDecimalOutput) {
     const std::string ref = fixture("log10_dec_12000.txt");
     EXPECT_NE(f.find("FirstDigits:\t2." + ref.substr(0, 50) + "\r\n"), std::string::npos);
     EXPECT_NE(f.find("TotalDigits:\t1050000\r\n"), std::string::npos);
-    // 19 digits per little-endian 64-bit word after the header's zero byte.
-    size_t body = f.find('\0') + 1;
-    std::string dec;
-    char buf[24];
-    for (size_t at = body; dec.size() < 1000000 && at + 8 <= f.size(); at += 8) {
-        uint64_t w = 0;
-        for (int i = 7; i >= 0; i--)
-            w = (w << 8) | (unsigned char)f[at + i];
-        std::snprintf(buf, sizeof buf, "%019llu", (unsigned long long)w);
-        dec += buf;
-    }
+    std::string dec = tqz_decimal_digits(f, 1000000);
     ASSERT_GE(dec.size(), 1000000u);
     EXPECT_TRUE(dec.substr(0, 12000) == ref);
     EXPECT_EQ(dec.substr(1000000 - 60, 60), tail("log10", "dec", 1000000));

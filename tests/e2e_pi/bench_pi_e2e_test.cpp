@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <sys/resource.h>
 
 #include "bench/bench.h"
 #include "e2e_frontend/console.h"
@@ -43,16 +44,41 @@ class BenchmarkPiRun : public ::testing::Test {
   protected:
     static WorkDir* dir;
     static RunResult run;
+    static uint64_t peak_bytes; // the run's peak resident memory
     static void SetUpTestSuite() {
         dir = new WorkDir();
         // More than one processor asks Single/Multi first: take Multi.
         std::string type = sysinfo_logical_processors() > 1 ? "1\n" : "";
         run = run_program(*dir, "0\n" + type + "0\n20\n");
+        // The first child of this process: the largest one waited for so far.
+        struct rusage u;
+        getrusage(RUSAGE_CHILDREN, &u);
+        peak_bytes = uint64_t(u.ru_maxrss) * 1024;
     }
     static void TearDownTestSuite() { delete dir; }
 };
 WorkDir* BenchmarkPiRun::dir = nullptr;
 RunResult BenchmarkPiRun::run;
+uint64_t BenchmarkPiRun::peak_bytes = 0;
+
+// A run that fits the printed "Memory Needed" fits the machine: the process's
+// peak resident memory (pool, twiddle tables, program, thread stacks) stays
+// within it. Under qemu-i386 the peak would be the emulator's.
+TEST_F(BenchmarkPiRun, PeakMemoryWithinThePrintedEstimate) {
+#if defined(TQ_TARGET_IA32)
+    GTEST_SKIP() << "the peak under qemu-i386 is the emulator's";
+#endif
+    const std::string label = "Allocating and Reserving Memory...";
+    size_t at = run.out.find(label);
+    ASSERT_NE(at, std::string::npos) << run.out;
+    double value = 0;
+    char unit[4] = {};
+    ASSERT_EQ(std::sscanf(run.out.c_str() + at + label.size(), " %lf %3s", &value, unit), 2);
+    ASSERT_EQ(std::string(unit), "MB");
+    // Printed with three significant digits, truncated: the estimate is at
+    // least the printed figure.
+    EXPECT_LE(peak_bytes, uint64_t(value * 1048576.0)) << "printed " << value << " MB";
+}
 
 TEST_F(BenchmarkPiRun, VerdictAndDigits) {
     EXPECT_EQ(run.code, 0) << run.out;

@@ -227,3 +227,35 @@ TEST_F(FftEngine, NegativeRoundOffRoundsToZeroAndIsProbed) {
 }
 
 }  // namespace
+
+// Large sub-tables are evaluated on threads: the entries of the top level and
+// of the level below (its copy of every other entry) must be the bits of one
+// cos/sin of j*step on this thread, and the radix-3/5 constants set.
+TEST(FftTwiddles, ThreadedBuildGivesTheBitsOfOneThread) {
+    fft_twiddles_ensure(100000);
+    const FftTwiddleSubtable* subs[3] = {&fft_twiddles->radix2, &fft_twiddles->radix3,
+                                         &fft_twiddles->radix5};
+    const uint32_t q_of[3] = {1, 3, 5};
+    for (int k = 0; k < 3; k++) {
+        const FftTwiddleSubtable* s = subs[k];
+        const uint64_t q = q_of[k];
+        ASSERT_GE(q << (s->top - 2), 2 * FFT_TWIDDLE_THREAD_ENTRIES) << "radix " << q;
+        for (uint32_t l = s->top - 1; l <= s->top; l++) {
+            const double step = 6.283185307179586 / double(q << l);
+            const double* lv = s->level[l];
+            const uint64_t entries = q << (l - 2);
+            auto check = [&](uint64_t j) {
+                const double* g = lv + 4 * (j / 2) + (j & 1);
+                bool same = g[0] == cos(double(j) * step) && g[2] == sin(double(j) * step);
+                EXPECT_TRUE(same) << "radix " << q << " level " << l << " j " << j;
+                return same;
+            };
+            // Every 7th entry (both parities, every piece) and the last one.
+            for (uint64_t j = 0; j < entries; j += 7)
+                if (!check(j)) return;
+            check(entries - 1);
+        }
+    }
+    EXPECT_EQ(fft_twiddles->radix3.block[4], fft_twiddles->radix3.level[3][4]);
+    EXPECT_EQ(fft_twiddles->radix5.block[8], fft_twiddles->radix5.level[3][10]);
+}

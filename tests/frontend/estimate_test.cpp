@@ -95,12 +95,15 @@ TEST(MemoryEstimate, AdvancedSwapPlanOfTheSettings) {
     ASSERT_EQ(settings_set_mode(&s, 3), nullptr);
     settings_estimate(&s); // a second estimate raises the cap to the minimum
     EXPECT_EQ(s.working_memory, 330895503u);
-    EXPECT_EQ(s.memory_needed, s.twiddle_bytes + 330895503u + 262144u + 1048576u);
+    // The process itself: 4 MiB and 64 KiB for each of 2^(k+2) threads.
+    const uint64_t process = 4194304u + 16 * 65536u;
+    EXPECT_EQ(settings_process_bytes(2), process);
+    EXPECT_EQ(s.memory_needed, s.twiddle_bytes + 330895503u + 262144u + 1048576u + process);
     // A larger cap stays while the minimum is below it.
     s.working_memory = 1ull << 33;
     settings_estimate(&s);
     EXPECT_EQ(s.working_memory, 1ull << 33);
-    EXPECT_EQ(s.memory_needed, s.twiddle_bytes + (1ull << 33) + 262144u + 1048576u);
+    EXPECT_EQ(s.memory_needed, s.twiddle_bytes + (1ull << 33) + 262144u + 1048576u + process);
 }
 
 TEST(MemoryEstimate, HugeDiskCountsDoNotWrap) {

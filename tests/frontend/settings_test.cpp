@@ -21,7 +21,8 @@ TEST(Settings, FreshRecordHoldsTheWorkedFigures) {
     EXPECT_EQ(s.precision_words, 5190514u);
     EXPECT_EQ(s.twiddle_bytes, 100663296u);
     EXPECT_EQ(s.overhead_bytes, 1048576u);
-    EXPECT_EQ(s.memory_needed, s.twiddle_bytes + s.working_memory + s.overhead_bytes);
+    EXPECT_EQ(s.memory_needed, s.twiddle_bytes + s.working_memory + s.overhead_bytes +
+                                   settings_process_bytes(s.thread_exponent));
     EXPECT_GT(s.working_memory, 0u);
     EXPECT_EQ(s.mode, 1u);
     EXPECT_EQ(s.output_format, 0u);

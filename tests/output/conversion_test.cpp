@@ -251,3 +251,19 @@ TEST(DecimalDriver, CorruptedWordIsCaught) {
     };
     EXPECT_EXIT_OUTPUT(run(), "", 1, "Base Conversion: Checksum Mismatch");
 }
+
+// Products of the top and threaded splits reach the threaded Hybrid NTT
+// (12,000 words and up): the words must be the same for every thread
+// exponent, and prove by residue.
+TEST(BaseConversion, SameWordsForEveryThreadExponent) {
+    Pool pool(uint64_t(64) << 20);
+    std::mt19937_64 rng(2718);
+    std::vector<uint32_t> w(60000);
+    for (auto& v : w)
+        v = uint32_t(rng());
+    std::vector<uint32_t> one = convert(&pool.heap, w, 0);
+    EXPECT_EQ(baseconv_hash_decimal(one.data(), one.size(), 0),
+              baseconv_hash_binary(w.data(), w.size(), 0));
+    for (uint32_t k = 1; k <= 3; k++)
+        EXPECT_EQ(convert(&pool.heap, w, k), one) << "k=" << k;
+}

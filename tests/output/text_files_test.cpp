@@ -8,7 +8,7 @@ namespace {
 
 struct Pool {
     Heap heap;
-    Pool() { heap_init(nullptr, &heap, uint64_t(4) << 20); }
+    explicit Pool(uint64_t bytes = uint64_t(4) << 20) { heap_init(nullptr, &heap, bytes); }
     ~Pool() { heap_destroy(&heap); }
 };
 
@@ -86,6 +86,88 @@ TEST(TextWriters, LongBodyAndReadBackOfTheLast100) {
     char word[10];
     std::snprintf(word, sizeof word, "%09u", w[500]);
     EXPECT_EQ(text.substr(2 + 9 * (998 - 500), 9), word);
+}
+
+// Long files, whose body is formatted in slices on threads (from 1 MiB a
+// thread) and crosses full-buffer writes (a 5 MiB pool gives a buffer of
+// about 2.5 MiB, 1.9 MiB beside the hexadecimal words), against
+// the words printed one by one with printf; every form of the head, bodies
+// that end inside a word, at a word's end and past the last word.
+TEST(TextWriters, LongFilesMatchTheWordsPrintedOneByOne) {
+    Pool pool(5 << 20);
+    std::string p = test_dir() + "big.txt";
+    const size_t n = 500000; // 4.5 million decimal, 4 million hex digits
+    std::vector<uint32_t> dec(n), hex(n);
+    uint64_t s = 88172645463325252ull;
+    for (size_t i = 0; i < n; i++) {
+        s ^= s << 13, s ^= s >> 7, s ^= s << 17;
+        dec[i] = uint32_t(s % 1000000000u);
+        hex[i] = uint32_t(s >> 32);
+    }
+    dec[0] = 999999999u; // the all-nines and all-ones words, and a zero one
+    hex[0] = 0xFFFFFFFFu;
+    dec[1] = hex[1] = 0;
+    auto words_text = [&](const std::vector<uint32_t>& w, bool is_hex) {
+        std::string t;
+        char b[12];
+        for (size_t i = w.size(); i-- > 0;) {
+            std::snprintf(b, sizeof b, is_hex ? "%08x" : "%09u", w[i]);
+            t += b;
+        }
+        return t;
+    };
+    struct Case {
+        bool is_hex;
+        uint32_t top;     // the top word
+        int64_t exponent; // below the point: -(length - 1) for I = 1, -length for I = 0
+        int64_t beyond;   // digits asked past the last word (negative: fewer)
+    };
+    const std::string dec_rest = words_text(dec, false).substr(9);
+    const std::string hex_rest = words_text(hex, true).substr(8);
+    const Case cases[] = {
+        {false, 3u, -int64_t(n - 1), -5},    {false, 3u, -int64_t(n - 1), 0},
+        {false, 3u, -int64_t(n - 1), 37},    {false, 1234u, -int64_t(n), -1000001},
+        {false, 7u, 1 - int64_t(n) + 1, -8}, {true, 1u, -int64_t(n - 1), -3},
+        {true, 0xABCu, -int64_t(n), 21},     {true, 0x1Fu, 2 - int64_t(n), 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> w = c.is_hex ? hex : dec;
+        w.back() = c.top;
+        const uint32_t per = c.is_hex ? 8 : 9;
+        char top_text[12];
+        std::snprintf(top_text, sizeof top_text, c.is_hex ? "%08x" : "%09u", c.top);
+        std::string all = top_text + (c.is_hex ? hex_rest : dec_rest);
+        int64_t I = c.exponent + int64_t(n);
+        // The digits after the point the file holds, and the expected bytes.
+        std::string expect;
+        uint64_t T;
+        if (I == 1) {
+            std::string top = all.substr(0, per);
+            top = top.substr(top.find_first_not_of('0'));
+            uint64_t after = uint64_t(int64_t(per) * int64_t(n - 1) + c.beyond);
+            T = top.size() + after;
+            std::string frac = all.substr(per) + std::string(c.beyond > 0 ? c.beyond : 0, '0');
+            expect = top + "." + frac.substr(0, after);
+        } else if (I == 0) {
+            size_t lead = all.find_first_not_of('0');
+            uint64_t after = uint64_t(int64_t(per) * int64_t(n) + c.beyond);
+            T = after - lead;
+            expect = "0." + (all + std::string(c.beyond > 0 ? c.beyond : 0, '0')).substr(0, after);
+        } else {
+            uint64_t after = uint64_t(int64_t(per) * int64_t(n) + c.beyond);
+            T = after - all.find_first_not_of('0');
+            expect = std::string(c.is_hex ? "4294967296^" : "1000000000^") + std::to_string(I) +
+                     " * 0." +
+                     (all + std::string(c.beyond > 0 ? c.beyond : 0, '0')).substr(0, after);
+        }
+        std::string got = c.is_hex ? write_hex(&pool.heap, w, c.exponent, T, p)
+                                   : write_dec(&pool.heap, w, c.exponent, T, p);
+        ASSERT_EQ(got.size(), expect.size())
+            << "hex " << c.is_hex << " I " << I << " beyond " << c.beyond;
+        size_t at = std::mismatch(got.begin(), got.end(), expect.begin()).first - got.begin();
+        EXPECT_EQ(at, got.size()) << "first difference at byte " << at << ", hex " << c.is_hex
+                                  << " I " << I << " beyond " << c.beyond;
+    }
 }
 
 TEST(TextReader, OffsetsCountsAndSeek) {

@@ -51,14 +51,20 @@ TEST(Heap, RootRegionIsZeroAndRounded) {
     heap_destroy(&h);
 }
 
-TEST(Heap, LargeRootIsTouchedBySeveralThreadsAndReadsAsZero) {
-    Heap h;
-    const uint64_t bytes = (80ull << 20) + 4100; // above the split size, ragged end
-    heap_init(nullptr, &h, bytes);
-    for (uintptr_t p = h.base; p < h.end; p += 4093)
-        ASSERT_EQ(*(unsigned char*)p, 0);
-    EXPECT_EQ(*(unsigned char*)(h.end - 1), 0);
-    heap_destroy(&h);
+// A large root is placed on a 2 MiB boundary, asked for huge pages and
+// committed by several threads: every page still reads as zero, also in a
+// second region made where the first was given back.
+TEST(Heap, LargeRootIsCommittedOnHugePagesAndReadsAsZero) {
+    for (int round = 0; round < 2; round++) {
+        Heap h;
+        const uint64_t bytes = (80ull << 20) + 4100; // above the split size, ragged end
+        heap_init(nullptr, &h, bytes);
+        EXPECT_EQ(h.base % (2u << 20), 0u);
+        for (uintptr_t p = h.base; p < h.end; p += 509)
+            ASSERT_EQ(*(unsigned char*)p, 0) << "at byte " << p - h.base;
+        EXPECT_EQ(*(unsigned char*)(h.end - 1), 0);
+        heap_destroy(&h);
+    }
 }
 
 TEST(Heap, BlockLayoutAndGuards) {
@@ -202,6 +208,7 @@ TEST(Heap, ForkSplitsFreeSpaceAndJoinAdoptsResults) {
         memset(r1[i], i, 200 + i);
     }
     uintptr_t peak0 = c0->peak_address - c0->base;
+    uintptr_t peak1 = c1->peak_address - c1->base;
     heap_join(&h);
     EXPECT_EQ(h.fork_children, nullptr);
     EXPECT_EQ(h.live_blocks, 7u); // before + 3 + 3
@@ -211,7 +218,9 @@ TEST(Heap, ForkSplitsFreeSpaceAndJoinAdoptsResults) {
         EXPECT_EQ(*(Heap**)raw_of(r1[i]), &h);
         EXPECT_EQ(((unsigned char*)r1[i])[199 + i], i);
     }
-    EXPECT_GE(h.peak_address, h.fork_next_free + 2 * peak0);
+    // The larger half counted twice, and not the second child's whole region
+    // (which still stands while the first one's blocks are adopted).
+    EXPECT_EQ(h.peak_address, h.fork_next_free + 2 * std::max(peak0, peak1));
     // Releasing adopted blocks updates the parent.
     for (int i = 0; i < 3; ++i) {
         heap_free(r0[i]);

@@ -124,6 +124,32 @@ void arccoth_merge(Heap* heap, BigInt* T, BigInt* Q, BigInt* P, BigInt* T_l, Big
                    BigInt* P_l, BigInt* T_r, BigInt* Q_r, BigInt* P_r, uint32_t cap);
 // Moves the low zero words of x into its shift (the block stays).
 void bigint_strip_low_zeros(BigInt* x);
+// out = a b into a new block of la + lb + low + 2 words, the product written
+// `low` zero words up (shift lowered by as many); products use `threads`
+// thread levels from SERIES_PRODUCT_THREADS_MIN_WORDS on.
+void series_product_block(Heap* heap, const BigInt* a, const BigInt* b, BigInt* out, uint64_t low,
+                          uint32_t threads);
+// x += y in place, y's lowest word at x's word y.shift - x.shift. 1. y.shift >=
+// x.shift. 2. x's block has a spare word above its top for the carry.
+void series_add_in_place(BigInt* x, const BigInt* y);
+// Frees x's block and leaves x empty.
+void bigint_release(BigInt* x);
+// x takes over the block of the non-negative y as a BigFloat of sign 1: the
+// zero words below y's lowest word join the mantissa, the exponent drops by as
+// many. A zero y gives an empty BigFloat.
+void bigint_to_bigfloat(BigInt* y, BigFloat* x);
+
+// Ranges of a series whose terms have no P factor (every p(k) = 1), with
+// `count` numerators (1 or 2) over one common denominator:
+//
+//   Q = Q_l Q_r     T[i] = T_l[i] Q_r +- T_r[i]   (minus when bit i of subtract)
+//
+// 1. T, Q own nothing live and are none of the inputs. 2. T_l[i] Q_r > T_r[i]
+// where bit i of subtract is set. All inputs are consumed; products use
+// `threads` thread levels (the caller applies any cap).
+void series_merge_tq_ram(Heap* heap, uint32_t count, BigInt* T, BigInt* Q, BigInt* T_l,
+                         BigInt* Q_l, BigInt* T_r, BigInt* Q_r, uint32_t subtract,
+                         uint32_t threads);
 
 // ---------------------------------------------------------------------------
 // Float-level merges and helpers
@@ -135,6 +161,11 @@ void bigint_strip_low_zeros(BigInt* x);
 void series_merge_float_ram(Heap* heap, BigFloat* T, BigFloat* Q, BigFloat* P, BigFloat* T_l,
                             BigFloat* Q_l, BigFloat* P_l, BigFloat* T_r, BigFloat* Q_r,
                             BigFloat* P_r, uint64_t p, uint64_t q, int32_t levels);
+// out = a / b to p words (a, b > 0) by a reciprocal of b's top at half the
+// precision and one correction; a is only read, b is released after its last
+// product when release_b. out is a new number; its old contents are ignored.
+void series_divide_ram(Heap* heap, const BigFloat* a, BigFloat* b, BigFloat* out, uint64_t p,
+                       uint32_t threads, int32_t status, bool release_b);
 // Resident, with its low zero words moved into the exponent.
 void bigfloat_strip_low_zeros(Heap* heap, BigFloat* x);
 // A zero BigFloat of sign 1 with no words.

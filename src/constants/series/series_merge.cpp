@@ -12,11 +12,9 @@
 #include "runtime/runtime.h"
 #include "settings/settings.h"
 
-namespace {
-
 // out = a b into a new block of la + lb + 2 words placed `low` zero words up.
-void product_block(Heap* heap, const BigInt* a, const BigInt* b, BigInt* out, uint64_t low,
-                   uint32_t threads) {
+void series_product_block(Heap* heap, const BigInt* a, const BigInt* b, BigInt* out, uint64_t low,
+                          uint32_t threads) {
     uint64_t capacity = a->length + b->length + low + 2;
     uint32_t* block = heap_alloc_words(heap, capacity);
     for (uint64_t i = 0; i < low; i++) block[i] = 0;
@@ -31,7 +29,7 @@ void product_block(Heap* heap, const BigInt* a, const BigInt* b, BigInt* out, ui
     out->shift = a->shift + b->shift - (int64_t)low;
 }
 
-void release(BigInt* x) {
+void bigint_release(BigInt* x) {
     heap_free(x->block);
     x->block = nullptr;
     x->words = nullptr;
@@ -41,7 +39,7 @@ void release(BigInt* x) {
 
 // x += y, y's lowest word at x's word y.shift - x.shift, the carry running
 // upwards into the spare word above x.
-void add_in_place(BigInt* x, const BigInt* y) {
+void series_add_in_place(BigInt* x, const BigInt* y) {
     if (y->length == 0) return;
     if (x->length == 0) {  // only when a product was zero; not met by the series
         fatal_assertion(L"Critical Algorithmic Failure: ", L"Series Merge", L"Zero term product");
@@ -63,8 +61,6 @@ void add_in_place(BigInt* x, const BigInt* y) {
     }
     if (x->words[top] != 0) x->length = top + 1;
 }
-
-}  // namespace
 
 void bigint_strip_low_zeros(BigInt* x) {
     while (x->length != 0 && x->words[0] == 0) {
@@ -90,7 +86,7 @@ uint64_t series_sub_in_place(Heap* heap, BigInt* x, const BigInt* y) {
         borrow = (t >> 32) & 1;
     }
     while (x->length != 0 && x->words[x->length - 1] == 0) x->length--;
-    if (x->length == 0) release(x);
+    if (x->length == 0) bigint_release(x);
     return x->length;
 }
 
@@ -99,29 +95,29 @@ void series_merge_exact(Heap* heap, BigInt* T, BigInt* Q, BigInt* P, BigInt* T_l
                     uint32_t threads, int32_t compact) {
     uint32_t t = threads < run_thread_exponent ? threads : run_thread_exponent;
 
-    product_block(heap, P_l, P_r, P, 0, t);
-    release(P_r);
+    series_product_block(heap, P_l, P_r, P, 0, t);
+    bigint_release(P_r);
 
     BigInt Tr;
-    product_block(heap, T_r, P_l, &Tr, 0, t);
-    release(T_r);
-    release(P_l);
+    series_product_block(heap, T_r, P_l, &Tr, 0, t);
+    bigint_release(T_r);
+    bigint_release(P_l);
     if (compact) bigint_compact3(Q_r, P, &Tr);
 
-    product_block(heap, Q_l, Q_r, Q, 0, t);
-    release(Q_l);
+    series_product_block(heap, Q_l, Q_r, Q, 0, t);
+    bigint_release(Q_l);
 
     int64_t s = T_l->shift + Q_r->shift;
     uint64_t d = s > Tr.shift ? (uint64_t)(s - Tr.shift) : 0;
-    product_block(heap, T_l, Q_r, T, d, t);
-    release(T_l);
-    release(Q_r);
+    series_product_block(heap, T_l, Q_r, T, d, t);
+    bigint_release(T_l);
+    bigint_release(Q_r);
 
     if (subtract)
         series_sub_in_place(heap, T, &Tr);
     else
-        add_in_place(T, &Tr);
-    release(&Tr);
+        series_add_in_place(T, &Tr);
+    bigint_release(&Tr);
 
     bigint_strip_low_zeros(T);
     bigint_strip_low_zeros(Q);

@@ -74,6 +74,11 @@ struct FftTwiddleTables {
 // Operands the set is built for at most; the set then covers FFT_SIZE_TABLE
 // up to the row of this size (row 43 in the x64 builds).
 constexpr uint64_t FFT_TWIDDLE_CAP_WORDS = 500000;
+// A top level of at least twice this many entries is evaluated on threads,
+// at least this many each (about 3 ms of cos/sin: a thread start is far
+// less), one per processor and at most FFT_TWIDDLE_MAX_THREADS.
+constexpr uint64_t FFT_TWIDDLE_THREAD_ENTRIES = uint64_t(1) << 16;
+constexpr uint32_t FFT_TWIDDLE_MAX_THREADS = 64;
 
 // Null until the first fft_twiddles_ensure and after fft_twiddles_release.
 extern FftTwiddleTables* fft_twiddles;

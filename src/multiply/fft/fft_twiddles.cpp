@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "multiply/fft/fft_internal.h"
+#include "platform/platform.h"
 
 FftTwiddleTables* fft_twiddles = nullptr;
 static FftTwiddleTables twiddle_record;
@@ -40,6 +41,54 @@ static void record_init(FftTwiddleTables* t) {
     subtable_reset(&t->radix7, 7);
 }
 
+// Entries [j0, j1) of a top level (j0, j1 even): each entry is its own
+// cos/sin of j*step, so the pieces are the same bits on any thread.
+struct TopLevelPiece {
+    double* top;
+    double step;
+    uint64_t j0, j1;
+};
+
+static void top_level_piece(const TopLevelPiece* p) {
+    for (uint64_t j = p->j0; j < p->j1; j += 2) {
+        double a0 = double(j) * p->step, a1 = double(j + 1) * p->step;
+        double* g = p->top + 2 * j;
+        g[0] = cos(a0);
+        g[1] = cos(a1);
+        g[2] = sin(a0);
+        g[3] = sin(a1);
+    }
+}
+
+static uint32_t top_level_thread(void* argument) {
+    top_level_piece((const TopLevelPiece*)argument);
+    return 0;
+}
+
+// The top level holds most of a sub-table's cos/sin evaluations (the levels
+// below are copies): large ones are split over the processors.
+static void top_level_fill(double* top, double step, uint64_t entries) {
+    uint64_t parts = entries / FFT_TWIDDLE_THREAD_ENTRIES;
+    uint64_t cpus = sysinfo_logical_processors();
+    if (parts > cpus) parts = cpus;
+    if (parts > FFT_TWIDDLE_MAX_THREADS) parts = FFT_TWIDDLE_MAX_THREADS;
+    if (parts < 2) {
+        TopLevelPiece whole{top, step, 0, entries};
+        top_level_piece(&whole);
+        return;
+    }
+    TopLevelPiece pieces[FFT_TWIDDLE_MAX_THREADS];
+    ThreadSlot slots[FFT_TWIDDLE_MAX_THREADS];
+    for (uint64_t i = 0; i < parts; i++)
+        pieces[i] = {top, step, entries * i / parts & ~uint64_t(1),
+                     i + 1 == parts ? entries : entries * (i + 1) / parts & ~uint64_t(1)};
+    for (uint64_t i = 1; i < parts; i++)
+        thread_start_plain(&slots[i], top_level_thread, &pieces[i]);
+    top_level_piece(&pieces[0]);
+    for (uint64_t i = 1; i < parts; i++)
+        thread_join(&slots[i]);
+}
+
 // keep_old: another thread may be reading the old block; retire it instead
 // of freeing, and leave the pointers of the levels it already served alone.
 static void subtable_build(FftTwiddleSubtable* s, uint32_t radix, uint32_t q, uint32_t level,
@@ -56,6 +105,7 @@ static void subtable_build(FftTwiddleSubtable* s, uint32_t radix, uint32_t q, ui
     HeapBuffer pair = {nullptr, nullptr};
     heap_buffer_reset(&pair, uint64_t(8) * q << T);
     double* d = static_cast<double*>(pair.data);
+    platform_advise_huge_pages(d, uint64_t(8) * q << T);
     memset(d, 0, sizeof(double) * 4 * q);
 
     // 2*pi rounded to double (0x401921FB54442D18).
@@ -63,14 +113,7 @@ static void subtable_build(FftTwiddleSubtable* s, uint32_t radix, uint32_t q, ui
     const double step = two_pi / double(uint64_t(q) << T);
     double* top = d + (uint64_t(q) << (T - 1));
     const uint64_t entries = uint64_t(q) << (T - 2);
-    for (uint64_t j = 0; j < entries; j += 2) {
-        double a0 = double(j) * step, a1 = double(j + 1) * step;
-        double* g = top + 2 * j;
-        g[0] = cos(a0);
-        g[1] = cos(a1);
-        g[2] = sin(a0);
-        g[3] = sin(a1);
-    }
+    top_level_fill(top, step, entries);
     double* lv[64] = {};
     lv[T] = top;
     for (uint32_t l = T - 1; l >= 3; l--) {

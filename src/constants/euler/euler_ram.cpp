@@ -1,0 +1,77 @@
+// The Ram Only compute functions and run functions of the constant:
+//
+//   with refinement      gamma = A/B - Cn/B^2 - a Log(2)     (n = 2^a)
+//   without refinement   gamma = A/B - a Log(2)              (run with a + 1)
+//
+// Log(2) comes after the series, at the full precision. The compute functions
+// read no settings, so the Stress Test calls them with a Heap alone.
+#include <algorithm>
+
+#include "constants/constants.h"
+#include "constants/euler/euler_internal.h"
+#include "constants/log/log.h"
+#include "settings/settings.h"
+
+void euler_log2_ram(Heap* heap, BigFloat* L, uint64_t p, uint32_t k, bool show,
+                    int32_t status_level, int64_t start) {
+    if (show && timer_seconds_since(start) > EULER_LOG2_DETAIL_SECONDS) {
+        log_log2_machin1_compute_ram(heap, L, p, k, status_level);
+        return;
+    }
+    if (show) {
+        console_print(L"Computing: Log(2)\n");
+        timer_phase_start();
+    }
+    log_log2_machin1_compute_ram(heap, L, p, k, 0);
+    if (show) timer_phase_print();
+}
+
+namespace {
+
+void compute(Heap* heap, uint32_t a, BigFloat* out, uint64_t words, uint32_t k, uint32_t threads,
+             bool refine, int32_t status_level) {
+    bool show = status_level >= 1;
+    if (show) timer_phase_start();
+    int64_t start = timer_now();
+    uint64_t p = words + 2;
+    euler_quotient_ram(heap, a, out, p, k, threads, refine, show, status_level);
+    BigFloat L;
+    euler_log2_ram(heap, &L, p, threads, show, status_level, start);
+    bigfloat_mul_u32_in_place(heap, &L, a, p);
+    bigfloat_sub_in_place(heap, out, &L, p);
+    bigfloat_release(&L);
+    if (show) timer_print_labeled(L"Euler-Mascheroni Constant", start);
+}
+
+// The run's a for the adapters below: one run function runs at a time.
+uint32_t run_parameter = 0;
+
+void bmr_adapter(Heap* heap, BigFloat* out, uint64_t words, uint32_t k, int32_t status_level) {
+    euler_bmr_compute_ram(heap, run_parameter, out, words, k, status_level);
+}
+
+void bm_adapter(Heap* heap, BigFloat* out, uint64_t words, uint32_t k, int32_t status_level) {
+    euler_bm_compute_ram(heap, run_parameter, out, words, k, status_level);
+}
+
+} // namespace
+
+void euler_bmr_compute_ram(Heap* heap, uint32_t a, BigFloat* out, uint64_t words, uint32_t k,
+                           int32_t status_level) {
+    compute(heap, a, out, words, k, k, true, status_level);
+}
+
+void euler_bm_compute_ram(Heap* heap, uint32_t a, BigFloat* out, uint64_t words, uint32_t k,
+                          int32_t status_level) {
+    compute(heap, a, out, words, k, std::min(k, run_thread_exponent), false, status_level);
+}
+
+void euler_bmr_run_ram(ComputeSettings* settings) {
+    run_parameter = settings->parameter;
+    constant_run_ram(settings, bmr_adapter, 0, 0);
+}
+
+void euler_bm_run_ram(ComputeSettings* settings) {
+    run_parameter = settings->parameter + 1;
+    constant_run_ram(settings, bm_adapter, 0, 0);
+}
