@@ -189,9 +189,6 @@ uint64_t run_last_digits_key(const ComputeSettings* s);
 // Successful." or red "The digits do not match. Computation Failed."; a
 // mismatch marks the settings failed and sets run_exit_code to 1.
 void run_verify_verdict(ComputeSettings* s, uint64_t computation_key, uint64_t verification_key);
-// The last up to 16 digits of last_digits as 4-bit values: the key a
-// compute-and-verify driver takes after each decimal write.
-uint64_t run_last_digits_key(const ComputeSettings* s);
 // Test hook: true when the environment sets TESSARY_TEST_VERIFY_FAULT, so a
 // compute-and-verify driver corrupts one word of its verification result
 // before writing it and the mismatch path can be driven end to end.

@@ -28,13 +28,6 @@ void run_verify_verdict(ComputeSettings* s, uint64_t computation_key, uint64_t v
     console_print(L"\n");
 }
 
-uint64_t run_last_digits_key(const ComputeSettings* s) {
-    uint64_t key = 0;
-    for (const char* c = s->last_digits; *c && c < s->last_digits + sizeof s->last_digits; c++)
-        key = key * 16 + (uint64_t)(uint8_t)(*c - '0');
-    return key;
-}
-
 bool run_test_verify_fault() {
     const char* v = std::getenv("TESSARY_TEST_VERIFY_FAULT");
     return v && *v;
