@@ -11,6 +11,7 @@
 // input the program ends instead, with exit code 1.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "runtime/runtime.h"
@@ -67,6 +68,11 @@ void swapio_file_close(SwapFile* file);
 // disk at the empty path (the current directory).
 uint32_t swap_disk_count(const SwapDiskList* disks);
 const wchar_t* swap_disk_path(const SwapDiskList* disks, uint32_t index);
+
+// Bytes moved by the transfers below since the start (the swap traffic of a
+// run, for the benchmarks and tests).
+extern std::atomic<uint64_t> swap_bytes_read;
+extern std::atomic<uint64_t> swap_bytes_written;
 
 // Whole transfers of one swap file at a file offset, in requests of at most
 // SWAP_IO_MAX_CALL_BYTES; a failed or short request reports "Read Fault" or

@@ -185,10 +185,15 @@ const wchar_t* swap_disk_path(const SwapDiskList* disks, uint32_t index) {
     return disks && disks->count ? disks->paths[index] : L"";
 }
 
+std::atomic<uint64_t> swap_bytes_read{0};
+std::atomic<uint64_t> swap_bytes_written{0};
+
 void swapio_file_read(SwapFile* file, uint64_t offset, void* destination, uint64_t bytes) {
     transfer(file, offset, destination, bytes, false);
+    swap_bytes_read += bytes;
 }
 
 void swapio_file_write(SwapFile* file, uint64_t offset, const void* source, uint64_t bytes) {
     transfer(file, offset, const_cast<void*>(source), bytes, true);
+    swap_bytes_written += bytes;
 }

@@ -14,18 +14,6 @@
 
 namespace {
 
-struct LowSwapRoutes {
-    LowSwapRoutes() {
-        mul_swap_square_min_words = 200;
-        mul_swap_multiply_min_words = 200;
-        fft_twiddles_ensure(FFT_TWIDDLE_CAP_WORDS);
-    }
-    ~LowSwapRoutes() {
-        mul_swap_square_min_words = SQR_HNTT_THRESHOLD;
-        mul_swap_multiply_min_words = MUL_HNTT_THRESHOLD;
-    }
-};
-
 // Exact words [cut, la + lb) of a b; a truncated product may lack the carries
 // of the words it dropped, which lowers its lowest words only.
 Words exact_upper(const Words& a, const Words& b, uint64_t cut) {

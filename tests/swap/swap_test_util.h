@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "bignum/bignum.h"
+#include "bignum/params.h"
+#include "multiply/fft/fft.h"
 #include "output/output_test_util.h"
 #include "settings/settings.h"
 #include "swap/swap.h"
@@ -71,3 +73,17 @@ inline std::vector<uint32_t> words_of(const Mantissa& m) {
         swapio_store_read({m.swap_store, m.swap_offset}, w.data(), 4 * m.length);
     return w;
 }
+
+// The swap routes of the checked products from a few hundred words on, while
+// the record lives.
+struct LowSwapRoutes {
+    LowSwapRoutes() {
+        mul_swap_square_min_words = 200;
+        mul_swap_multiply_min_words = 200;
+        fft_twiddles_ensure(FFT_TWIDDLE_CAP_WORDS);
+    }
+    ~LowSwapRoutes() {
+        mul_swap_square_min_words = SQR_HNTT_THRESHOLD;
+        mul_swap_multiply_min_words = MUL_HNTT_THRESHOLD;
+    }
+};
