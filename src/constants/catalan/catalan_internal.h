@@ -28,8 +28,5 @@ struct CatalanSplitArgs {
 uint32_t catalan_product_threads(uint32_t levels, uint64_t la, uint64_t lb);
 // Frees x's block; x holds nothing afterwards.
 void catalan_bigint_free(BigInt* x);
-// x takes over the block of an exact number: the zero words below its
-// lowest word join the mantissa and the exponent drops by as many.
-void catalan_bigint_to_bigfloat(BigInt* in, BigFloat* out);
 // x += y, both from word 0, len(y) <= len(x); the sum fits x's block.
 void catalan_words_add(WordArray* x, const WordArray* y);

@@ -31,17 +31,6 @@ void merge_step(Heap* heap, BigFloat* T, BigFloat* Q, BigFloat* B, BigFloat* Ts,
     }
 }
 
-void push_steps_left(uint64_t left) {
-    status_push_text(L"  ", 'P', 0);
-    status_push_number((int64_t)left, 'P', 0);
-    status_push_text(L" ", 'P', 0);
-}
-
-void pop_n(int n) {
-    for (int i = 0; i < n; i++)
-        status_pop();
-}
-
 } // namespace
 
 void catalan_ramanujan_sum_a(Heap* heap, BigFloat* T, BigFloat* Q, BigFloat* B,
@@ -50,10 +39,10 @@ void catalan_ramanujan_sum_a(Heap* heap, BigFloat* T, BigFloat* Q, BigFloat* B,
     catalan_ramanujan_bsr_rec(heap, step->first, step->last, &Ti, &Pi, &Qi, &Bi, step, 0, levels,
                               t);
     BigFloat Ts, Ps, Qs, Bs;
-    catalan_bigint_to_bigfloat(&Ti, &Ts);
-    catalan_bigint_to_bigfloat(&Pi, &Ps);
-    catalan_bigint_to_bigfloat(&Qi, &Qs);
-    catalan_bigint_to_bigfloat(&Bi, &Bs);
+    bigint_to_bigfloat(&Ti, &Ts);
+    bigint_to_bigfloat(&Pi, &Ps);
+    bigint_to_bigfloat(&Qi, &Qs);
+    bigint_to_bigfloat(&Bi, &Bs);
     merge_step(heap, T, Q, B, &Ts, &Ps, &Qs, &Bs, step, p, levels, t);
 }
 
@@ -86,12 +75,12 @@ void catalan_ramanujan_series_ram(Heap* heap, BigFloat* T, BigFloat* Q, BigFloat
         status_push_percent(0, N);
     }
     if (t >= 1)
-        push_steps_left(plan.count);
+        series_status_push_steps_left(plan.count);
     else
         status_redraw_now();
     catalan_ramanujan_series_split(heap, step->first, step->last, T, nullptr, Q, B, p, step, 0,
                                    levels, t);
-    if (t >= 1) pop_n(3);
+    if (t >= 1) series_status_pop(3);
     while (plan.count) {
         step = &plan.steps[--plan.count];
         if (status_level >= 1) {
@@ -99,15 +88,15 @@ void catalan_ramanujan_series_ram(Heap* heap, BigFloat* T, BigFloat* Q, BigFloat
             status_push_percent(N - step->last, N);
         }
         if (t >= 1)
-            push_steps_left(plan.count);
+            series_status_push_steps_left(plan.count);
         else
             status_redraw();
         if (step->float_level == 0)
             catalan_ramanujan_sum_a(heap, T, Q, B, step, p, levels, t);
         else
             catalan_ramanujan_sum_b(heap, T, Q, B, step, p, levels, t);
-        if (t >= 1) pop_n(3);
+        if (t >= 1) series_status_pop(3);
     }
-    if (status_level >= 1) pop_n(2);
+    if (status_level >= 1) series_status_pop(2);
     series_plan_release(&plan);
 }

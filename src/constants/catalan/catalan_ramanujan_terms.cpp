@@ -129,16 +129,3 @@ void catalan_bigint_free(BigInt* x) {
     x->length = 0;
     x->capacity = 0;
 }
-
-void catalan_bigint_to_bigfloat(BigInt* in, BigFloat* out) {
-    *out = bigfloat_empty();
-    if (in->length == 0) {
-        catalan_bigint_free(in);
-        return;
-    }
-    uint64_t o = (uint64_t)(in->words - in->block);
-    out->exponent = in->shift - (int64_t)o;
-    out->mantissa.length = in->length + o;
-    out->mantissa.words = in->block;
-    out->mantissa.capacity = in->capacity;
-}

@@ -13,24 +13,11 @@
 #include "constants/euler/euler_internal.h"
 #include "settings/settings.h"
 
-void euler_bigint_to_bigfloat(BigInt* x, BigFloat* out) {
-    *out = bigfloat_empty();
-    if (x->length == 0 || x->words == nullptr) {
-        heap_free(x->block);
-        return;
-    }
-    uint64_t o = (uint64_t)(x->words - x->block);
-    out->exponent = x->shift - (int64_t)o;
-    out->mantissa.length = x->length + o;
-    out->mantissa.words = x->block;
-    out->mantissa.capacity = x->capacity;
-}
-
 void euler_ab_exact_to_terms(EulerAbExact* x, EulerAbTerms* out) {
-    euler_bigint_to_bigfloat(&x->C, &out->C);
-    euler_bigint_to_bigfloat(&x->D, &out->D);
-    euler_bigint_to_bigfloat(&x->T, &out->T);
-    euler_bigint_to_bigfloat(&x->V, &out->V);
+    bigint_to_bigfloat(&x->C, &out->C);
+    bigint_to_bigfloat(&x->D, &out->D);
+    bigint_to_bigfloat(&x->T, &out->T);
+    bigint_to_bigfloat(&x->V, &out->V);
 }
 
 void euler_compact_floats(BigFloat** v, int n) {

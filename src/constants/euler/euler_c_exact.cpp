@@ -135,8 +135,8 @@ void euler_series_c_sum_a(Heap* heap, BigFloat* T, BigFloat* Q, const SeriesPlan
     BigInt Ti, Qi, Pi;
     euler_bsr_rec(heap, a, step->first, step->last, &Ti, &Qi, &Pi, step, 0, L, w);
     BigFloat Tb, Qb, Pb;
-    euler_bigint_to_bigfloat(&Ti, &Tb);
-    euler_bigint_to_bigfloat(&Qi, &Qb);
-    euler_bigint_to_bigfloat(&Pi, &Pb);
+    bigint_to_bigfloat(&Ti, &Tb);
+    bigint_to_bigfloat(&Qi, &Qb);
+    bigint_to_bigfloat(&Pi, &Pb);
     euler_series_c_fold(heap, T, Q, &Tb, &Qb, &Pb, step, p, a, L, w);
 }

@@ -47,10 +47,10 @@ void euler_series_c_leaf(Heap* heap, uint32_t a, uint64_t f, uint64_t l, BigFloa
     if (l - f == 1) {
         BigInt Ti, Qi, Pi;
         euler_bsr_terms(heap, a, l, &Ti, &Qi, &Pi);
-        euler_bigint_to_bigfloat(&Ti, T);
-        euler_bigint_to_bigfloat(&Qi, Q);
+        bigint_to_bigfloat(&Ti, T);
+        bigint_to_bigfloat(&Qi, Q);
         if (P)
-            euler_bigint_to_bigfloat(&Pi, P);
+            bigint_to_bigfloat(&Pi, P);
         else
             euler_bigint_release(&Pi);
         return;

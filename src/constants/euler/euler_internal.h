@@ -109,7 +109,6 @@ EulerAbPrecisions euler_ab_uniform_precisions(uint64_t p);
 // BigInts take over their blocks as BigFloats (no copy): the zero words
 // between a block's start and its first word join the mantissa.
 void euler_ab_exact_to_terms(EulerAbExact* x, EulerAbTerms* out);
-void euler_bigint_to_bigfloat(BigInt* x, BigFloat* out);
 // Moves the numbers' blocks down the pool in address order.
 void euler_compact_floats(BigFloat** v, int n);
 void euler_ab_compact_terms(EulerAbTerms* x, bool with_c);

@@ -11,21 +11,6 @@
 #include "constants/log/log_internal.h"
 #include "settings/settings.h"
 
-namespace {
-
-void push_steps_left(uint64_t left) {
-    status_push_text(L"  ", 'P', 0);
-    status_push_number((int64_t)left, 'P', 0);
-    status_push_text(L" ", 'P', 0);
-}
-
-void pop_n(int n) {
-    for (int i = 0; i < n; i++)
-        status_pop();
-}
-
-} // namespace
-
 void arccoth_series_ram(Heap* heap, uint32_t n2, double w, BigFloat* T, BigFloat* Q, uint64_t p,
                         uint32_t e, int32_t status) {
     SeriesPlan plan;
@@ -46,25 +31,25 @@ void arccoth_series_ram(Heap* heap, uint32_t n2, double w, BigFloat* T, BigFloat
         status_push_text(L"Summing...  ", 'W', 0);
         status_push_percent(0, N);
     }
-    if (inner > 0) push_steps_left(plan.count);
+    if (inner > 0) series_status_push_steps_left(plan.count);
     if (status > 0) status_redraw_now();
     arccoth_bsr_ram(heap, n2, w, step->first, step->last, T, Q, nullptr, p, step, 0, e, inner);
-    if (inner > 0) pop_n(3);
-    if (status > 0) pop_n(1);
+    if (inner > 0) series_status_pop(3);
+    if (status > 0) series_status_pop(1);
 
     while (plan.count) {
         step = &plan.steps[--plan.count];
         if (status > 0) status_push_percent(N - step->last, N);
-        if (inner > 0) push_steps_left(plan.count);
+        if (inner > 0) series_status_push_steps_left(plan.count);
         if (status > 0) status_redraw();
         if (step->float_level == 0)
             arccoth_bsr_split_ram(heap, n2, w, T, Q, step, p, e, inner);
         else
             arccoth_series_eval_ram(heap, n2, w, T, Q, step, p, e, inner);
-        if (inner > 0) pop_n(3);
-        if (status > 0) pop_n(1);
+        if (inner > 0) series_status_pop(3);
+        if (status > 0) series_status_pop(1);
     }
-    if (status > 0) pop_n(1);
+    if (status > 0) series_status_pop(1);
     series_plan_release(&plan);
 }
 
@@ -96,7 +81,7 @@ void arccoth_ram(Heap* heap, uint32_t n, BigFloat* result, uint64_t p, uint32_t 
     bigfloat_release(&Q);
     bigfloat_compact1(result);
     if (status > 0) {
-        pop_n(2);
+        series_status_pop(2);
         timer_phase_print();
     }
 }

@@ -10,21 +10,6 @@
 
 namespace {
 
-// The float takes the whole block: the words below the lowest stripped word
-// are zero and join the mantissa, the exponent drops by as many.
-void bigint_to_bigfloat(const BigInt* in, BigFloat* out) {
-    *out = bigfloat_empty();
-    if (in->length == 0) {
-        heap_free(in->block);
-        return;
-    }
-    uint64_t j = (uint64_t)(in->words - in->block);
-    out->exponent = in->shift - (int64_t)j;
-    out->mantissa.length = in->length + j;
-    out->mantissa.words = in->block;
-    out->mantissa.capacity = in->capacity;
-}
-
 void step_ram(Heap* heap, uint32_t n2, double w, BigFloat* T_acc, BigFloat* Q_acc,
               const SeriesPlanStep* step, uint64_t p, uint32_t e, int32_t status, bool exact) {
     if (step->last <= step->first) return; // an empty step adds nothing

@@ -22,21 +22,21 @@ struct BigInt;
 // ---------------------------------------------------------------------------
 
 struct SeriesPlanStep {
-    uint64_t precision;      // words still needed at the step's first term
-    uint64_t first;          // first term (inclusive)
-    uint64_t last;           // end term (exclusive)
-    uint32_t split_depth;    // marked halvings before the threaded recursion
-    uint32_t ram_depth;      // swap modes: halvings until a piece fits the pool
-    uint32_t hntt_depth;     // Advanced Swap: halvings until an HNTT product fits
-    uint32_t swap_merge;     // swap modes: the step's full-size merge runs in swap
-    uint32_t hntt_overflow;  // Advanced Swap: one full-size HNTT product does not fit
-    uint32_t float_level;    // 0 exact; else halvings of the precision past split_depth
+    uint64_t precision;     // words still needed at the step's first term
+    uint64_t first;         // first term (inclusive)
+    uint64_t last;          // end term (exclusive)
+    uint32_t split_depth;   // marked halvings before the threaded recursion
+    uint32_t ram_depth;     // swap modes: halvings until a piece fits the pool
+    uint32_t hntt_depth;    // Advanced Swap: halvings until an HNTT product fits
+    uint32_t swap_merge;    // swap modes: the step's full-size merge runs in swap
+    uint32_t hntt_overflow; // Advanced Swap: one full-size HNTT product does not fit
+    uint32_t float_level;   // 0 exact; else halvings of the precision past split_depth
 };
 
 struct SeriesPlan {
-    Heap* heap;  // always null: the steps never take memory from the measured pool
+    Heap* heap; // always null: the steps never take memory from the measured pool
     uint64_t first;
-    uint64_t last;  // the term count N
+    uint64_t last; // the term count N
     uint64_t count;
     SeriesPlanStep* steps;
     uint64_t capacity;
@@ -52,7 +52,7 @@ void series_plan_release(SeriesPlan* plan);
 
 // The plain number of the leaf level: words is also the start of its block.
 struct WordArray {
-    uint64_t length;  // no zero word on top
+    uint64_t length; // no zero word on top
     uint32_t* words;
     uint64_t capacity;
 };
@@ -147,9 +147,8 @@ void bigint_to_bigfloat(BigInt* y, BigFloat* x);
 // 1. T, Q own nothing live and are none of the inputs. 2. T_l[i] Q_r > T_r[i]
 // where bit i of subtract is set. All inputs are consumed; products use
 // `threads` thread levels (the caller applies any cap).
-void series_merge_tq_ram(Heap* heap, uint32_t count, BigInt* T, BigInt* Q, BigInt* T_l,
-                         BigInt* Q_l, BigInt* T_r, BigInt* Q_r, uint32_t subtract,
-                         uint32_t threads);
+void series_merge_tq_ram(Heap* heap, uint32_t count, BigInt* T, BigInt* Q, BigInt* T_l, BigInt* Q_l,
+                         BigInt* T_r, BigInt* Q_r, uint32_t subtract, uint32_t threads);
 
 // ---------------------------------------------------------------------------
 // Float-level merges and helpers
@@ -175,6 +174,11 @@ BigFloat bigfloat_empty();
 uint32_t series_product_threads(uint32_t t, uint64_t la, uint64_t lb);
 // Words of a status-line size: floor(words * 32 log10 2) + 1.
 int64_t series_status_digits(uint64_t words);
+// "  ", the count of plan steps still waiting, " ": the drivers' progress
+// marker from status level 2 (three status entries).
+void series_status_push_steps_left(uint64_t left);
+// Pops n status entries.
+void series_status_pop(int n);
 // S(x) = (x + 1.5)(ln(x + 1) - 1) + 1.41893...: Stirling's ln((x + 1)!).
 double series_stirling(double x);
 

@@ -14,7 +14,8 @@ void bigfloat_strip_low_zeros(Heap* heap, BigFloat* x) {
     if (x->mantissa.length == 0) return;
     mantissa_make_resident(heap, &x->mantissa, 1);
     uint64_t n = 0;
-    while (n < x->mantissa.length && x->mantissa.words[n] == 0) n++;
+    while (n < x->mantissa.length && x->mantissa.words[n] == 0)
+        n++;
     if (n == 0) return;
     mantissa_drop_low_words(heap, &x->mantissa, n);
     x->exponent += (int64_t)n;
@@ -34,6 +35,17 @@ int64_t series_status_digits(uint64_t words) {
     return (int64_t)((double)words * SERIES_DIGITS_PER_WORD) + 1;
 }
 
+void series_status_push_steps_left(uint64_t left) {
+    status_push_text(L"  ", 'P', 0);
+    status_push_number((int64_t)left, 'P', 0);
+    status_push_text(L" ", 'P', 0);
+}
+
+void series_status_pop(int n) {
+    for (int i = 0; i < n; i++)
+        status_pop();
+}
+
 double series_stirling(double x) {
     return (x + 1.5) * (std::log(x + 1) - 1) + SERIES_STIRLING_CONSTANT;
 }
@@ -41,7 +53,7 @@ double series_stirling(double x) {
 uint64_t series_position_precision(uint64_t c, double w, uint64_t x) {
     long double v = (long double)c - (long double)w * (long double)x;
     if (v <= 0) return 0;
-    if (v > 4611686018427387904.0L) return 4611686018427387903ull;  // 2^62 - 1: no cut
+    if (v > 4611686018427387904.0L) return 4611686018427387903ull; // 2^62 - 1: no cut
     return (uint64_t)v;
 }
 

@@ -16,6 +16,7 @@ void bigint_to_bigfloat(BigInt* y, BigFloat* x) {
     *x = bigfloat_empty();
     if (y->length == 0) {
         heap_free(y->block); // a zero owns no words; null is ignored
+        *y = BigInt{};
         return;
     }
     uint64_t g = (uint64_t)(y->words - y->block);

@@ -117,19 +117,9 @@ void series_split_float(const SeriesDescriptor* s, Heap* heap, uint64_t first, u
 
 void series_exact_to_float(const SeriesDescriptor* s, uint64_t first, BigInt* T, BigInt* Q,
                            BigInt* P, BigFloat* Tf, BigFloat* Qf, BigFloat* Pf) {
-    // Take the blocks over: the zero words below the lowest word join the
-    // mantissa, the exponent drops by as many.
-    BigInt* in[3] = {T, Q, P};
-    BigFloat* out[3] = {Tf, Qf, Pf};
-    for (int i = 0; i < 3; i++) {
-        *out[i] = bigfloat_empty();
-        if (in[i]->length == 0) continue;
-        uint64_t j = (uint64_t)(in[i]->words - in[i]->block);
-        out[i]->exponent = in[i]->shift - (int64_t)j;
-        out[i]->mantissa.length = in[i]->length + j;
-        out[i]->mantissa.words = in[i]->block;
-        out[i]->mantissa.capacity = in[i]->capacity;
-    }
+    bigint_to_bigfloat(T, Tf);
+    bigint_to_bigfloat(Q, Qf);
+    bigint_to_bigfloat(P, Pf);
     // The exact T is relative to the range's first term, term first + 1.
     Tf->sign = leaf_sign(s, first);
 }

@@ -6,22 +6,6 @@
 #include "constants/series/series_params.h"
 #include "runtime/runtime.h"
 
-namespace {
-
-// "  ", the count of plan steps still waiting, " ": status level 2 and up.
-void push_steps_left(uint64_t left) {
-    status_push_text(L"  ", 'P', 0);
-    status_push_number((int64_t)left, 'P', 0);
-    status_push_text(L" ", 'P', 0);
-}
-
-void pop_n(int n) {
-    for (int i = 0; i < n; i++)
-        status_pop();
-}
-
-} // namespace
-
 // The tail of the series, summed first, is a float-level RAM sum in both
 // modes; the other steps go to the mode's step.
 static void sum(const SeriesDescriptor* s, Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pw,
@@ -48,28 +32,28 @@ static void sum(const SeriesDescriptor* s, Heap* heap, BigFloat* T, BigFloat* Q,
         status_push_percent(0, N);
     }
     if (d >= 1)
-        push_steps_left(plan.count);
+        series_status_push_steps_left(plan.count);
     else
         status_redraw_now();
     series_split_float(s, heap, step->first, step->last, T, Q, nullptr, pw, step, 0, levels, d);
-    if (d >= 1) pop_n(3);
-    if (status_level >= 1) pop_n(1);
+    if (d >= 1) series_status_pop(3);
+    if (status_level >= 1) series_status_pop(1);
 
     while (plan.count) {
         step = &plan.steps[--plan.count];
         if (status_level >= 1) status_push_percent(N - step->last, N);
         if (d >= 1)
-            push_steps_left(plan.count);
+            series_status_push_steps_left(plan.count);
         else
             status_redraw();
         if (swap)
             series_step_swap(s, heap, T, Q, step, pw, levels, d);
         else
             series_step_ram(s, heap, T, Q, step, pw, levels, d, step->float_level == 0);
-        if (d >= 1) pop_n(3);
-        if (status_level >= 1) pop_n(1);
+        if (d >= 1) series_status_pop(3);
+        if (status_level >= 1) series_status_pop(1);
     }
-    if (status_level >= 1) pop_n(1);
+    if (status_level >= 1) series_status_pop(1);
     series_plan_release(&plan);
 }
 

@@ -17,11 +17,6 @@ uint64_t prec(const SeriesDescriptor* s, uint64_t c, uint64_t x) {
     return series_position_precision(c, (double)s->words_per_term, x);
 }
 
-void pop_n(int n) {
-    for (int i = 0; i < n; i++)
-        status_pop();
-}
-
 void push_size(const wchar_t* text, uint64_t words) {
     status_push_text(text, 'Y', 0);
     status_push_number(series_status_digits(words), 'Y', 1);
@@ -100,7 +95,7 @@ void series_split_swap(const SeriesDescriptor* s, Heap* heap, uint64_t first, ui
     }
     series_merge_swap(heap, T, Q, P, &T1, &Q1, &P1, &T2, &Q2, &P2, prec(s, c, first), prec(s, c, m),
                       (uint32_t)levels);
-    if (flag > 0) pop_n(2);
+    if (flag > 0) series_status_pop(2);
 }
 
 void series_step_swap(const SeriesDescriptor* s, Heap* heap, BigFloat* T_sum, BigFloat* Q_sum,
@@ -127,5 +122,5 @@ void series_step_swap(const SeriesDescriptor* s, Heap* heap, BigFloat* T_sum, Bi
     }
     *T_sum = Tn;
     *Q_sum = Qn;
-    if (flag > 0) pop_n(2);
+    if (flag > 0) series_status_pop(2);
 }
