@@ -70,8 +70,8 @@ for d in "${sizes[@]}"; do
     rm -f "$work/peer.txt"
     peer "FLINT 3 ($threads threads)" const_flint3 "$threads" "$d"
     tessary "$k" "$d"
-    [ -z "${SKIP_ARB:-}" ] && peer "Arb ($threads threads)" const_arb "$threads" "$d"
+    if [ -z "${SKIP_ARB:-}" ]; then peer "Arb ($threads threads)" const_arb "$threads" "$d"; fi
     peer "FLINT 3 (1 thread)" const_flint3 1 "$d"
     tessary 0 "$d"
-    [ -z "${SKIP_ARB:-}" ] && peer "Arb (1 thread)" const_arb 1 "$d"
+    if [ -z "${SKIP_ARB:-}" ]; then peer "Arb (1 thread)" const_arb 1 "$d"; fi
 done
