@@ -144,6 +144,9 @@ void bigfloat_add_in_place(Heap* heap, BigFloat* x, const BigFloat* y, uint64_t 
 // The sign is flipped on a copy of y's record, so y itself is never written:
 // another thread may read it meanwhile, and y may even be x.
 void bigfloat_sub_in_place(Heap* heap, BigFloat* x, BigFloat* y, uint64_t p) {
+    // The copy must not take the RAM words of a number held only in swap:
+    // y gets them, so they are freed with y.
+    mantissa_make_resident(heap, &y->mantissa, 1);
     BigFloat negated = *y;
     if (negated.mantissa.length != 0) negated.sign ^= 1;
     bigfloat_add_in_place(heap, x, &negated, p);

@@ -83,12 +83,20 @@ void mantissa_shift_left(Heap* heap, Mantissa* m, uint32_t s);
 void mantissa_drop_low_words(Heap* heap, Mantissa* m, uint64_t n);
 void bigfloat_mul_u32_in_place(Heap* heap, BigFloat* x, uint32_t m, uint64_t p);
 
-// Residency. Swap copies are not made in this build: a mantissa always has
-// its words in RAM, and these keep the interface the checked products use.
-// flag 1 keeps a swap copy, 0 drops it.
+// Basic Swap residency (residency.cpp). A mantissa may keep a copy of its
+// words in a swap store of its own and drop its RAM words meanwhile.
+// After make_resident the words are in RAM (read from the store when needed);
+// flag 1 keeps the store (the caller only reads), 0 drops it (the caller will
+// change the words in place).
 void mantissa_make_resident(Heap* heap, Mantissa* m, uint32_t flag);
+// Closes and deletes the store; the RAM words stay.
 void mantissa_drop_swap(Mantissa* m);
+// Afterwards m is held only in swap: a new store (record and arrays from heap,
+// null for the general-purpose allocator) on `disks` when it has none, then
+// its RAM words are freed. An existing store is taken to be current.
 void mantissa_move_to_swap(Heap* heap, Mantissa* m, const SwapDiskList* disks);
+// The same for x's mantissa with the general-purpose allocator and the run's
+// swap disks; null is ignored.
 void bigfloat_move_to_swap(BigFloat* x);
 
 // ---------------------------------------------------------------------------
@@ -199,6 +207,12 @@ void mul_report_retry_success(uint32_t attempt);
 // Returns la + lb less the zero top words.
 uint64_t mul_checked(Heap* heap, const uint32_t* a, uint64_t la, const uint32_t* b, uint64_t lb,
                      uint32_t* out, uint32_t threads);
+
+// Lengths from which squares and products of mantissas held only in swap are
+// made from their stores (the Hybrid NTT switch points). Only tests change
+// them, to reach the swap routes with numbers of a few thousand words.
+extern uint64_t mul_swap_square_min_words;
+extern uint64_t mul_swap_multiply_min_words;
 
 // The twiddle set the checked products pass to the FFT and Hybrid NTT kernels.
 FftTwiddleTables* bignum_twiddles();

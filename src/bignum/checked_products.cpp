@@ -70,6 +70,7 @@ static void mantissa_clear(Mantissa* m) {
     m->words = nullptr;
     m->capacity = 0;
     m->swap_store = nullptr;
+    m->swap_offset = 0;
 }
 
 // A new block holding 2x: one word longer when the top bit of x is set.
@@ -111,6 +112,8 @@ int64_t mantissa_square_attempt(Heap* heap, const Mantissa* src, Mantissa* dst, 
                                 uint32_t attempt, uint32_t threads) {
     mantissa_clear(dst);
     if (src->length == 0 || cut >= 2 * src->length) return 0;
+    if (mul_square_takes_swap_route(src))
+        return mantissa_square_attempt_swap(heap, src, dst, cut, attempt, threads);
     mantissa_make_resident(heap, (Mantissa*)src, 1);
     Mantissa twice{};
     const Mantissa* x = src;
@@ -132,14 +135,12 @@ int64_t mantissa_square_attempt(Heap* heap, const Mantissa* src, Mantissa* dst, 
 
 int64_t mantissa_multiply_attempt(Heap* heap, const Mantissa* a, const Mantissa* b, Mantissa* out,
                                   uint64_t cut, uint32_t attempt, uint32_t threads) {
-    if (b->length > a->length) {
-        const Mantissa* t = a;
-        a = b;
-        b = t;
-    }
+    mul_longer_first(&a, &b);
     mantissa_clear(out);
     const uint64_t d = a->length, e = b->length;
     if (d == 0 || e == 0 || cut >= d + e) return 0;
+    if (mul_multiply_takes_swap_route(a, b))
+        return mantissa_multiply_attempt_swap(heap, a, b, out, cut, attempt, threads);
     mantissa_make_resident(heap, (Mantissa*)a, 1);
     mantissa_make_resident(heap, (Mantissa*)b, 1);
     Mantissa a2{}, b2{};
@@ -148,11 +149,7 @@ int64_t mantissa_multiply_attempt(Heap* heap, const Mantissa* a, const Mantissa*
         doubled_copy(heap, b, &b2);
         a = &a2;
         b = &b2;
-        if (b->length > a->length) {
-            const Mantissa* t = a;
-            a = b;
-            b = t;
-        }
+        mul_longer_first(&a, &b);
     }
     const uint64_t f = a->length + b->length - cut;
     uint32_t* block = heap_alloc_words(heap, f + 2);
@@ -198,7 +195,6 @@ void mantissa_multiply(Heap* heap, const Mantissa* a, const Mantissa* b, Mantiss
 
 void mantissa_square_in_place(Heap* heap, Mantissa* m, uint64_t cut, uint32_t threads) {
     Mantissa r{};
-    r.swap_offset = m->swap_offset;
     square_checked(heap, m, &r, cut, threads);
     mantissa_release(m);
     *m = r;
@@ -236,10 +232,8 @@ void bigfloat_multiply(Heap* heap, const BigFloat* a, const BigFloat* b, BigFloa
 }
 
 static void replace_number(BigFloat* x, const BigFloat* r) {
-    const uint64_t offset = x->mantissa.swap_offset;
     mantissa_release(&x->mantissa);
     *x = *r;
-    x->mantissa.swap_offset = offset;
 }
 
 void bigfloat_multiply_in_place(Heap* heap, BigFloat* x, const BigFloat* y, uint64_t p,

@@ -42,6 +42,27 @@ void mul_single_retry_end(int64_t code);
 // third ends the program.
 void mul_count_failure(uint32_t attempt);
 
+// Puts the longer operand first (a stays first when both are equal).
+inline void mul_longer_first(const Mantissa** a, const Mantissa** b) {
+    if ((*b)->length > (*a)->length) {
+        const Mantissa* t = *a;
+        *a = *b;
+        *b = t;
+    }
+}
+
+// The swap routes of the checked products (swap_products.cpp): operands held
+// only in swap and long enough for the Hybrid NTT are multiplied from their
+// stores into a new store. Same result codes as the kernels.
+bool mul_square_takes_swap_route(const Mantissa* x);
+// a is the longer operand.
+bool mul_multiply_takes_swap_route(const Mantissa* a, const Mantissa* b);
+int64_t mantissa_square_attempt_swap(Heap* heap, const Mantissa* src, Mantissa* dst, uint64_t cut,
+                                     uint32_t attempt, uint32_t threads);
+int64_t mantissa_multiply_attempt_swap(Heap* heap, const Mantissa* a, const Mantissa* b,
+                                       Mantissa* out, uint64_t cut, uint32_t attempt,
+                                       uint32_t threads);
+
 // The basecase works on 64-bit limbs where the compiler has 128-bit products.
 #if defined(TQ_TARGET_IA32) || !defined(__SIZEOF_INT128__)
 #define BIGNUM_LIMB64 0

@@ -3,6 +3,7 @@
 
 #include "bignum/bignum.h"
 #include "bignum/internal.h"
+#include "swap/swap.h"
 
 std::atomic<uint64_t> mul_error_count{0};
 
@@ -67,9 +68,10 @@ void mantissa_copy(Heap* heap, const Mantissa* src, Mantissa* dst) {
     dst->swap_store = nullptr;
 }
 
+// The shifts change the words in place: a swap copy would go stale.
 void mantissa_shift_right(Heap* heap, Mantissa* m, uint32_t s) {
     if (m->length == 0 || s == 0) return;
-    mantissa_make_resident(heap, m, 1);
+    mantissa_make_resident(heap, m, 0);
     uint32_t* w = m->words;
     const uint64_t n = m->length;
     for (uint64_t i = 0; i + 1 < n; i++) w[i] = (w[i] >> s) | (w[i + 1] << (32 - s));
@@ -83,7 +85,7 @@ void mantissa_shift_right(Heap* heap, Mantissa* m, uint32_t s) {
 
 void mantissa_shift_left(Heap* heap, Mantissa* m, uint32_t s) {
     if (m->length == 0 || s == 0) return;
-    mantissa_make_resident(heap, m, 1);
+    mantissa_make_resident(heap, m, 0);
     uint32_t* w = m->words;
     const uint64_t n = m->length;
     const uint32_t carry = w[n - 1] >> (32 - s);
@@ -111,10 +113,13 @@ void mantissa_drop_low_words(Heap* heap, Mantissa* m, uint64_t n) {
         mantissa_set_zero(m);
         return;
     }
-    mantissa_make_resident(heap, m, 1);
     const uint64_t len = m->length - n;
     uint32_t* d = heap_alloc_words(heap, len + 2);
-    memcpy(d, m->words + n, len * sizeof(uint32_t));
+    // A number held only in swap is read from its store without the dropped words.
+    if (m->words)
+        memcpy(d, m->words + n, len * sizeof(uint32_t));
+    else
+        swapio_store_read({m->swap_store, m->swap_offset + 4 * n}, d, 4 * len);
     mantissa_release(m);
     m->words = d;
     m->length = len;

@@ -10,6 +10,9 @@ struct Heap;
 // Indexed by constant id. A null entry is a constant whose computation is not
 // in this build; ids 6 and 7 name no constant.
 extern const ConstantDispatcher CONSTANT_DISPATCHERS[CONSTANT_ID_COUNT];
+// Non-zero where the constant's dispatcher runs Basic Swap mode; the run
+// refuses that mode before taking memory for any other.
+extern const uint8_t CONSTANT_BASIC_SWAP[CONSTANT_ID_COUNT];
 
 // A constant's Ram Only compute function: out = the constant to p working
 // words with 2^k threads; status_level <= 0 prints nothing.
@@ -23,3 +26,8 @@ typedef void (*ConstantComputeRam)(Heap* heap, BigFloat* out, uint64_t p, uint32
 // and the "Verification" file name where the algorithm has no stem.
 void constant_run_ram(ComputeSettings* settings, ConstantComputeRam compute,
                       uint32_t integer_digits, uint32_t secondary);
+// The Basic Swap run function: the same steps, with the result read back
+// from swap for the hexadecimal digits, moved to swap before the table, and
+// the Basic Swap table and conversion.
+void constant_run_swap(ComputeSettings* settings, ConstantComputeRam compute,
+                       uint32_t integer_digits, uint32_t secondary);

@@ -21,3 +21,5 @@ const ConstantDispatcher CONSTANT_DISPATCHERS[CONSTANT_ID_COUNT] = {
     catalan_dispatch,   // 9 Catalan's constant
     euler_dispatch,     // 10 Euler-Mascheroni constant
 };
+
+const uint8_t CONSTANT_BASIC_SWAP[CONSTANT_ID_COUNT] = {1, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0};

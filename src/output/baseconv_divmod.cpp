@@ -68,8 +68,10 @@ void bigfloat_integer_part(Heap* heap, BigFloat* v) {
     v->exponent = 0;
 }
 
-void baseconv_divmod(Heap* heap, Mantissa* x, Mantissa* q, uint32_t level,
-                     const BaseConversionTable* table, uint32_t k) {
+// The Basic Swap form keeps x, the reciprocal and the quotient estimate in
+// swap between the products that read them.
+static void divmod(Heap* heap, Mantissa* x, Mantissa* q, uint32_t level,
+                   const BaseConversionTable* table, uint32_t k, bool swap) {
     BigFloat X;
     X.sign = 1;
     X.exponent = 0;
@@ -83,9 +85,15 @@ void baseconv_divmod(Heap* heap, Mantissa* x, Mantissa* q, uint32_t level,
     const BigFloat* R = &table->reciprocals[level];
     uint64_t w = uint64_t(P->exponent) + P->mantissa.length + 5;
 
+    if (swap) bigfloat_move_to_swap(&X);
     BigFloat Q;
     bigfloat_multiply(heap, R, &X, &Q, w, k);
+    if (swap) {
+        bigfloat_move_to_swap(const_cast<BigFloat*>(R));
+        bigfloat_move_to_swap(&X);
+    }
     bigfloat_integer_part(heap, &Q);
+    if (swap) bigfloat_move_to_swap(&Q);
     BigFloat T;
     bigfloat_multiply(heap, P, &Q, &T, 2 * w, k);
     bigfloat_sub_in_place(heap, &X, &T, 2 * w);
@@ -121,4 +129,14 @@ void baseconv_divmod(Heap* heap, Mantissa* x, Mantissa* q, uint32_t level,
                         L"Result is not an integer.");
     fold_exponent(heap, &X, x);
     fold_exponent(heap, &Q, q);
+}
+
+void baseconv_divmod(Heap* heap, Mantissa* x, Mantissa* q, uint32_t level,
+                     const BaseConversionTable* table, uint32_t k) {
+    divmod(heap, x, q, level, table, k, false);
+}
+
+void baseconv_divmod_swap(Heap* heap, Mantissa* x, Mantissa* q, uint32_t level,
+                          const BaseConversionTable* table, uint32_t k) {
+    divmod(heap, x, q, level, table, k, true);
 }

@@ -2,12 +2,15 @@
 // integer, hash it modulo 2^61-1, convert it by recursive divide-and-modulus,
 // hash the decimal words, and refuse to go on unless both residues agree.
 #include "output/output_internal.h"
+#include "settings/settings.h"
 
 void (*baseconv_fault_hook)(uint32_t* words, uint64_t count) = nullptr;
 
-void baseconv_to_decimal_ram(Heap* heap, DecimalWords* out, BigFloat* x, uint64_t digits,
-                             const BaseConversionTable* table, uint32_t verify, uint32_t k,
-                             int32_t status) {
+// The Basic Swap form normalizes with its operands in swap, reads the
+// integer back once for the binary hash and converts it by the swap levels.
+static void to_decimal(Heap* heap, DecimalWords* out, BigFloat* x, uint64_t digits,
+                       const BaseConversionTable* table, uint32_t verify, uint32_t k,
+                       int32_t status, bool swap) {
     if (status > 0) {
         console_print(verify == 0 ? L"Base Converting (Primary Cutting Parameters):"
                                   : L"Base Converting (Secondary Cutting Parameters):");
@@ -15,7 +18,9 @@ void baseconv_to_decimal_ram(Heap* heap, DecimalWords* out, BigFloat* x, uint64_
         timer_phase_start();
     }
     uint64_t P = uint64_t(double(digits) * WORDS_PER_DIGIT) + verify + 3;
-    int64_t t = baseconv_normalize(heap, x, P, k, status);
+    int64_t t = swap ? baseconv_normalize_swap(heap, x, P, k, status)
+                     : baseconv_normalize(heap, x, P, k, status);
+    if (swap) mantissa_make_resident(heap, &x->mantissa, 0);
     Mantissa N = x->mantissa;
     x->mantissa.length = MANTISSA_RELEASED;
     x->mantissa.words = nullptr;
@@ -28,9 +33,13 @@ void baseconv_to_decimal_ram(Heap* heap, DecimalWords* out, BigFloat* x, uint64_
     }
     uint64_t L = N.length;
     uint64_t h2 = L ? baseconv_hash_binary(N.words, L, 0) : 0;
+    if (swap) mantissa_move_to_swap(nullptr, &N, run_swap_disks);
     uint64_t n = uint64_t(double(L) * DEC_WORDS_PER_WORD) + 2;
     uint32_t* words = heap_alloc_words(heap, n);
-    baseconv_convert(heap, &N, words, n, table, k, status);
+    if (swap)
+        baseconv_convert_swap(heap, &N, words, n, table, k, status);
+    else
+        baseconv_convert(heap, &N, words, n, table, k, status);
     if (baseconv_fault_hook) baseconv_fault_hook(words, n);
     if (status > 0) {
         status_clear_line();
@@ -44,4 +53,16 @@ void baseconv_to_decimal_ram(Heap* heap, DecimalWords* out, BigFloat* x, uint64_
     out->words = words;
     out->exponent = t;
     out->length = length;
+}
+
+void baseconv_to_decimal_ram(Heap* heap, DecimalWords* out, BigFloat* x, uint64_t digits,
+                             const BaseConversionTable* table, uint32_t verify, uint32_t k,
+                             int32_t status) {
+    to_decimal(heap, out, x, digits, table, verify, k, status, false);
+}
+
+void baseconv_to_decimal_swap(Heap* heap, DecimalWords* out, BigFloat* x, uint64_t digits,
+                              const BaseConversionTable* table, uint32_t verify, uint32_t k,
+                              int32_t status) {
+    to_decimal(heap, out, x, digits, table, verify, k, status, true);
 }

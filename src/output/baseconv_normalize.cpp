@@ -117,8 +117,9 @@ void baseconv_power(Heap* heap, int64_t e, BigFloat* out, uint64_t precision, ui
     }
 }
 
-int64_t baseconv_normalize(Heap* heap, BigFloat* x, uint64_t precision, uint32_t k,
-                           int32_t status) {
+// The Basic Swap form moves x and the power to swap before their product.
+static int64_t normalize(Heap* heap, BigFloat* x, uint64_t precision, uint32_t k, int32_t status,
+                         bool swap) {
     if (status > 0) status_push_text(L"Normalizing...  ", 'W', 1);
     // The power 10^(9e) is exact (and provable by its residue) only while its
     // odd part 5^(9e), 0.653*e words (plus up to 31 bits of 2^(9e) and a
@@ -141,7 +142,9 @@ int64_t baseconv_normalize(Heap* heap, BigFloat* x, uint64_t precision, uint32_t
     if (d < 0) e = int64_t(double(-d) * DEC_WORDS_PER_WORD) + 1;
     else if (d > 0) e = -int64_t(double(d) * DEC_WORDS_PER_WORD);
     BigFloat pw;
+    if (swap) bigfloat_move_to_swap(x);
     baseconv_power(heap, e, &pw, precision, k, status);
+    if (swap) bigfloat_move_to_swap(&pw);
     if (status > 0)
         status_push_number(int64_t(double(precision) * DIGITS_PER_WORD) + 1, 'Y', 1);
     bigfloat_multiply_in_place(heap, x, &pw, precision, k);
@@ -171,4 +174,14 @@ int64_t baseconv_normalize(Heap* heap, BigFloat* x, uint64_t precision, uint32_t
     x->exponent = 0;
     if (status > 0) status_pop();
     return -e;
+}
+
+int64_t baseconv_normalize(Heap* heap, BigFloat* x, uint64_t precision, uint32_t k,
+                           int32_t status) {
+    return normalize(heap, x, precision, k, status, false);
+}
+
+int64_t baseconv_normalize_swap(Heap* heap, BigFloat* x, uint64_t precision, uint32_t k,
+                                int32_t status) {
+    return normalize(heap, x, precision, k, status, true);
 }

@@ -51,8 +51,10 @@ void basetable_invert_level(Heap* heap, const BigFloat* power, BigFloat* out, ui
     if (status_level > 0) status_pop();
 }
 
-void basetable_compute_ram(Heap* heap, uint64_t b, uint32_t levels, BaseConversionTable* t,
-                           uint32_t k, int32_t status_level) {
+// The Basic Swap form moves every level to swap once the next one no longer
+// needs it: only the power being squared and the newest level stay in RAM.
+static void compute(Heap* heap, uint64_t b, uint32_t levels, BaseConversionTable* t, uint32_t k,
+                    int32_t status_level, bool swap) {
     t->base_words = b;
     t->ram_levels = levels;
     if (levels == 0) return;
@@ -60,6 +62,7 @@ void basetable_compute_ram(Heap* heap, uint64_t b, uint32_t levels, BaseConversi
     heap_block_slide_down(&t->powers[0].mantissa.words);
     basetable_invert_level(heap, &t->powers[0], &t->reciprocals[0], k, 0);
     heap_block_slide_down(&t->reciprocals[0].mantissa.words);
+    if (swap) bigfloat_move_to_swap(&t->reciprocals[0]);
     for (uint32_t i = 1; i < levels; i++) {
         BigFloat* prev = &t->powers[i - 1];
         BigFloat* cur = &t->powers[i];
@@ -68,6 +71,7 @@ void basetable_compute_ram(Heap* heap, uint64_t b, uint32_t levels, BaseConversi
             status_push_number(int64_t(digits_of_words(prev->mantissa.length)), 'Y', 1);
         }
         bigfloat_square(heap, prev, cur, EXACT_PRECISION, k);
+        if (swap) bigfloat_move_to_swap(prev);
         strip_low_zero_words(heap, cur);
         heap_block_slide_down(&cur->mantissa.words);
         if (status_level > 0) {
@@ -79,6 +83,7 @@ void basetable_compute_ram(Heap* heap, uint64_t b, uint32_t levels, BaseConversi
         }
         basetable_invert_level(heap, cur, &t->reciprocals[i], k, status_level);
         heap_block_slide_down(&t->reciprocals[i].mantissa.words);
+        if (swap) bigfloat_move_to_swap(&t->reciprocals[i]);
         if (status_level > 0) {
             status_pop();
             status_pop();
@@ -86,8 +91,13 @@ void basetable_compute_ram(Heap* heap, uint64_t b, uint32_t levels, BaseConversi
     }
 }
 
-void basetable_build_ram(Heap* heap, const BigFloat* x, BaseConversionTable* t, uint32_t k,
-                         int32_t status_level) {
+void basetable_compute_ram(Heap* heap, uint64_t b, uint32_t levels, BaseConversionTable* t,
+                           uint32_t k, int32_t status_level) {
+    compute(heap, b, levels, t, k, status_level, false);
+}
+
+void basetable_build(Heap* heap, const BigFloat* x, BaseConversionTable* t, uint32_t k,
+                     int32_t status_level, bool swap) {
     if (status_level > 0) {
         console_print(L"Constructing Base Conversion Table:\n");
         timer_phase_start();
@@ -96,8 +106,14 @@ void basetable_build_ram(Heap* heap, const BigFloat* x, BaseConversionTable* t, 
     uint32_t levels;
     if (!basetable_levels(x->mantissa.length, &b, &levels))
         fatal_error(L"Base Conversion: the number is too large for the conversion table.");
-    basetable_compute_ram(heap, b, levels, t, k, status_level);
+    compute(heap, b, levels, t, k, status_level, swap);
+    if (swap && levels) bigfloat_move_to_swap(&t->powers[levels - 1]);
     if (status_level > 0) timer_phase_print();
+}
+
+void basetable_build_ram(Heap* heap, const BigFloat* x, BaseConversionTable* t, uint32_t k,
+                         int32_t status_level) {
+    basetable_build(heap, x, t, k, status_level, false);
 }
 
 void basetable_release_ram(BaseConversionTable* t) {

@@ -64,11 +64,15 @@ void digits_write_dec(ComputeSettings* s, BigFloat* x, uint64_t integer_digits,
                       const BaseConversionTable* table, uint32_t verify, int32_t status_level) {
     WideTextBuffer name;
     build_name(s, s->output_name_dec, verify, &name);
-    if (s->mode >= MODE_BASIC_SWAP)
-        fatal_error(L"Basic Swap and Advanced Swap output are not available in this version.");
+    if (s->mode >= MODE_ADVANCED_SWAP)
+        fatal_error(L"Advanced Swap output is not available in this version.");
     DecimalWords d;
-    baseconv_to_decimal_ram(s->heap, &d, x, s->decimal_digits + integer_digits, table, verify,
-                            s->thread_exponent, status_level);
+    if (s->mode == MODE_BASIC_SWAP)
+        baseconv_to_decimal_swap(s->heap, &d, x, s->decimal_digits + integer_digits, table,
+                                 verify, s->thread_exponent, status_level);
+    else
+        baseconv_to_decimal_ram(s->heap, &d, x, s->decimal_digits + integer_digits, table,
+                                verify, s->thread_exponent, status_level);
     clock_accumulate(s);
     if (s->output_format != 0) {
         tqz_write_dec(s->heap, &d, s->name_long, s->name_short, s->decimal_digits,

@@ -39,6 +39,15 @@ void basetable_compute_ram(Heap* heap, uint64_t b, uint32_t levels, BaseConversi
                            uint32_t k, int32_t status_level);
 void basetable_invert_level(Heap* heap, const BigFloat* power, BigFloat* out, uint32_t k,
                             int32_t status_level);
+// The same for a Basic Swap result: every level ends in a swap store of its
+// own with no RAM words (users make them resident as they need them).
+void basetable_build_swap(Heap* heap, const BigFloat* x, BaseConversionTable* table, uint32_t k,
+                          int32_t status_level);
+// Either builder (swap: the Basic Swap one).
+void basetable_build(Heap* heap, const BigFloat* x, BaseConversionTable* table, uint32_t k,
+                     int32_t status_level, bool swap);
+// Every level keeps (or gets) its swap copy and loses its RAM words.
+void basetable_move_to_swap(BaseConversionTable* table);
 // Releases every RAM level (powers and reciprocals), in reverse order of building.
 void basetable_release_ram(BaseConversionTable* table);
 // RAM bytes needed to build the table and convert an n-word number in RAM.
@@ -64,6 +73,9 @@ uint64_t baseconv_hash_decimal(const uint32_t* words, uint64_t count, uint64_t s
 // x := trunc(x * 10^(9e)) as an integer (exponent 0); returns t = -e.
 int64_t baseconv_normalize(Heap* heap, BigFloat* x, uint64_t precision, uint32_t k,
                            int32_t status);
+// The same for a Basic Swap x: x and the power wait in swap for their product.
+int64_t baseconv_normalize_swap(Heap* heap, BigFloat* x, uint64_t precision, uint32_t k,
+                                int32_t status);
 void baseconv_power(Heap* heap, int64_t e, BigFloat* out, uint64_t precision, uint32_t k,
                     int32_t status);
 void baseconv_power_checked(Heap* heap, uint64_t n, BigFloat* out, uint64_t precision, uint32_t k,
@@ -72,6 +84,10 @@ void baseconv_power_checked(Heap* heap, uint64_t n, BigFloat* out, uint64_t prec
 // x = q*P_i + r: x becomes r, q (an empty record) the quotient.
 void baseconv_divmod(Heap* heap, Mantissa* x, Mantissa* q, uint32_t level,
                      const BaseConversionTable* table, uint32_t k);
+// The same with x, the reciprocal and the quotient estimate moved to swap
+// between the products.
+void baseconv_divmod_swap(Heap* heap, Mantissa* x, Mantissa* q, uint32_t level,
+                          const BaseConversionTable* table, uint32_t k);
 void bigfloat_integer_part(Heap* heap, BigFloat* v);
 
 struct ConversionThreadArgs {
@@ -95,6 +111,14 @@ void baseconv_recurse_mt(Heap* heap, Mantissa* x, uint32_t* out, uint64_t n,
 uint32_t baseconv_recurse_thread(void* args);  // ConversionThreadArgs*
 void baseconv_recurse_serial(Heap* heap, Mantissa* x, uint32_t* out, uint64_t n,
                              const BaseConversionTable* table, int32_t level);
+// Basic Swap conversion of N (consumed): three swap levels for pieces of at
+// least 64 words, each step's operands in swap between its products, then
+// the Ram Only recursion with the table levels it can use read back.
+void baseconv_convert_swap(Heap* heap, Mantissa* N, uint32_t* out, uint64_t n,
+                           const BaseConversionTable* table, uint32_t k, int32_t status);
+void baseconv_recurse_swap(Heap* heap, Mantissa* x, uint32_t* out, uint64_t n,
+                           const BaseConversionTable* table, int32_t level, uint32_t cut_levels,
+                           uint32_t thread_levels, int32_t status);
 // Cut levels (2 or 3) of a conversion of an n32-word integer with 2^k threads.
 uint32_t baseconv_cut_levels(uint64_t n32, uint32_t k);
 
@@ -114,6 +138,11 @@ extern void (*baseconv_fault_hook)(uint32_t* words, uint64_t count);
 void baseconv_to_decimal_ram(Heap* heap, DecimalWords* out, BigFloat* x, uint64_t digits,
                              const BaseConversionTable* table, uint32_t verify, uint32_t k,
                              int32_t status);
+// The same for a Basic Swap result (held in swap or in RAM), with the table
+// of basetable_build_swap; the same decimal words.
+void baseconv_to_decimal_swap(Heap* heap, DecimalWords* out, BigFloat* x, uint64_t digits,
+                              const BaseConversionTable* table, uint32_t verify, uint32_t k,
+                              int32_t status);
 
 // ---------------------------------------------------------------------------
 // Buffered output file

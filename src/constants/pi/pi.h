@@ -36,6 +36,11 @@ void pi_ramanujan_ram_entry(ComputeSettings* settings);
 // 2. status_level <= 0 prints nothing and pushes no status segment.
 void pi_chudnovsky_ram(Heap* heap, BigFloat* out, uint64_t p, uint32_t k, int32_t status_level);
 void pi_ramanujan_ram(Heap* heap, BigFloat* out, uint64_t p, uint32_t k, int32_t status_level);
+// The same in Basic Swap mode: the series halved and merged in swap where the
+// pool is too small, the finals with their numbers in swap between products.
+// out may be held in swap only.
+void pi_chudnovsky_swap(Heap* heap, BigFloat* out, uint64_t p, uint32_t k, int32_t status_level);
+void pi_ramanujan_swap(Heap* heap, BigFloat* out, uint64_t p, uint32_t k, int32_t status_level);
 
 // T and Q of the whole series [0, N) at working precision pw, without P.
 void pi_chudnovsky_series_ram(Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pw, int32_t levels,

@@ -17,14 +17,18 @@ void pi_ramanujan_ram_entry(ComputeSettings* settings) {
 
 void pi_dispatch(ComputeSettings* settings) {
     if (settings->algorithm > 1) return;
-    // The swap drivers are not part of this build: say so rather than end
-    // the run as if it had written digits.
-    if (settings->mode == MODE_BASIC_SWAP || settings->mode == MODE_ADVANCED_SWAP) {
-        console_print_warning(L"Pi is not available in the swap modes in this version. Nothing was computed.");
+    // The Advanced Swap drivers are not part of this build: say so rather
+    // than end the run as if it had written digits.
+    if (settings->mode == MODE_ADVANCED_SWAP) {
+        console_print_warning(L"Pi is not available in Advanced Swap mode in this version. Nothing was computed.");
         console_print(L"\n");
         return;
     }
-    if (settings->mode != MODE_RAM) return;
-    if (settings->algorithm == 0) pi_chudnovsky_ram_entry(settings);
-    if (settings->algorithm == 1) pi_ramanujan_ram_entry(settings);
+    const bool chudnovsky = settings->algorithm == 0;
+    if (settings->mode == MODE_RAM)
+        constant_run_ram(settings, chudnovsky ? pi_chudnovsky_ram : pi_ramanujan_ram, 1,
+                         chudnovsky ? 0 : 1);
+    if (settings->mode == MODE_BASIC_SWAP)
+        constant_run_swap(settings, chudnovsky ? pi_chudnovsky_swap : pi_ramanujan_swap, 1,
+                          chudnovsky ? 0 : 1);
 }

@@ -20,3 +20,5 @@ extern const PiSeries PI_RAMANUJAN;
 
 void pi_compute_ram(const PiSeries* s, Heap* heap, BigFloat* out, uint64_t p, uint32_t k,
                     int32_t status_level);
+void pi_compute_swap(const PiSeries* s, Heap* heap, BigFloat* out, uint64_t p, uint32_t k,
+                     int32_t status_level);

@@ -1,10 +1,12 @@
-// Ram Only Pi: the series summed step by step along the memory plan, then
+// Pi in Ram Only and Basic Swap mode: the series summed step by step along
+// the memory plan of the mode, then
 //
 //   X = a Q,   R = 1 / (b Q + T),   Pi = R X / sqrt(r)
 //
 // with (a, b, r) = (4270934400, 13591409, 10005) for Chudnovsky and
 // (9801, 1103, 8) for Ramanujan. Everything runs at p + 2 words.
 #include "constants/pi/pi_internal.h"
+#include "swap/swap.h"
 
 namespace {
 
@@ -33,37 +35,58 @@ void next_phase(const wchar_t* title) {
 
 } // namespace
 
-void pi_compute_ram(const PiSeries* s, Heap* heap, BigFloat* out, uint64_t p, uint32_t k,
-                    int32_t status_level) {
+// Basic Swap keeps every large number in swap between the products that use
+// it and takes the Basic Swap reciprocal and inverse square root; Ram Only
+// compacts the pool instead.
+static void compute(const PiSeries* s, Heap* heap, BigFloat* out, uint64_t p, uint32_t k,
+                    int32_t status_level, bool swap) {
     uint64_t pw = p + 2;
     bool show = status_level >= 1;
     if (show) timer_phase_start();
     int64_t t0 = timer_now();
+    auto to_swap = [swap](BigFloat* x) {
+        if (swap) bigfloat_move_to_swap(x);
+    };
 
     BigFloat T, Q, X;
-    series_sum_ram(&s->series, heap, &T, &Q, pw, k > 0 ? (int32_t)k + 1 : 0, status_level);
+    int32_t levels = k > 0 ? (int32_t)k + 1 : 0;
+    if (swap)
+        series_sum_swap(&s->series, heap, &T, &Q, pw, levels, status_level);
+    else
+        series_sum_ram(&s->series, heap, &T, &Q, pw, levels, status_level);
+    to_swap(&T);
     if (show) {
         status_clear_line();
         console_print(L"Finalizing...");
     }
     one_word(heap, &X, s->q_factor);
     bigfloat_multiply_in_place(heap, &X, &Q, pw, 0);
+    to_swap(&X);
     one_word(heap, out, s->t_factor);
     bigfloat_multiply_in_place(heap, out, &Q, pw, 0);
     bigfloat_release(&Q);
     bigfloat_add_in_place(heap, out, &T, pw);
     bigfloat_release(&T);
+    to_swap(out);
 
     if (show) status_push_text(L"Iterating: ", 'W', 0);
-    bigfloat_reciprocal_in_place(heap, out, pw, k, status_level);
-    bigfloat_compact2(&X, out);
+    if (swap) {
+        swapnum_reciprocal_swap(heap, out, pw, (int32_t)k, status_level);
+        bigfloat_move_to_swap(out);
+    } else {
+        bigfloat_reciprocal_in_place(heap, out, pw, k, status_level);
+        bigfloat_compact2(&X, out);
+    }
     if (show) {
         status_pop();
         push_multiplying(pw);
     }
     bigfloat_multiply_in_place(heap, out, &X, pw, k);
     bigfloat_release(&X);
-    bigfloat_compact1(out);
+    if (swap)
+        bigfloat_move_to_swap(out);
+    else
+        bigfloat_compact1(out);
 
     if (show) {
         status_pop();
@@ -71,12 +94,16 @@ void pi_compute_ram(const PiSeries* s, Heap* heap, BigFloat* out, uint64_t p, ui
         next_phase(L"InvSqrt...");
         status_push_text(L"Iterating: ", 'W', 0);
     }
-    bigfloat_invsqrt_u32_core(heap, s->radicand, &X, pw, k, status_level);
+    if (swap)
+        bigfloat_invsqrt_u32(heap, s->radicand, &X, pw, k, status_level);
+    else
+        bigfloat_invsqrt_u32_core(heap, s->radicand, &X, pw, k, status_level);
     if (show) {
         status_pop();
         next_phase(L"Final Multiply...");
         push_multiplying(pw);
     }
+    to_swap(&X);
     bigfloat_multiply_in_place(heap, out, &X, pw, k);
     bigfloat_release(&X);
     if (show) {
@@ -87,6 +114,16 @@ void pi_compute_ram(const PiSeries* s, Heap* heap, BigFloat* out, uint64_t p, ui
     }
 }
 
+void pi_compute_ram(const PiSeries* s, Heap* heap, BigFloat* out, uint64_t p, uint32_t k,
+                    int32_t status_level) {
+    compute(s, heap, out, p, k, status_level, false);
+}
+
+void pi_compute_swap(const PiSeries* s, Heap* heap, BigFloat* out, uint64_t p, uint32_t k,
+                     int32_t status_level) {
+    compute(s, heap, out, p, k, status_level, true);
+}
+
 // Named entries of the two series.
 
 void pi_chudnovsky_ram(Heap* heap, BigFloat* out, uint64_t p, uint32_t k, int32_t status_level) {
@@ -94,6 +131,12 @@ void pi_chudnovsky_ram(Heap* heap, BigFloat* out, uint64_t p, uint32_t k, int32_
 }
 void pi_ramanujan_ram(Heap* heap, BigFloat* out, uint64_t p, uint32_t k, int32_t status_level) {
     pi_compute_ram(&PI_RAMANUJAN, heap, out, p, k, status_level);
+}
+void pi_chudnovsky_swap(Heap* heap, BigFloat* out, uint64_t p, uint32_t k, int32_t status_level) {
+    pi_compute_swap(&PI_CHUDNOVSKY, heap, out, p, k, status_level);
+}
+void pi_ramanujan_swap(Heap* heap, BigFloat* out, uint64_t p, uint32_t k, int32_t status_level) {
+    pi_compute_swap(&PI_RAMANUJAN, heap, out, p, k, status_level);
 }
 void pi_chudnovsky_series_ram(Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pw, int32_t levels,
                               int32_t status_level) {

@@ -275,6 +275,38 @@ void series_split_float_seq(const SeriesDescriptor* s, Heap* heap, uint64_t firs
 void series_step_ram(const SeriesDescriptor* s, Heap* heap, BigFloat* T_sum, BigFloat* Q_sum,
                      const SeriesPlanStep* step, uint64_t c, int32_t levels, int32_t flag,
                      int32_t exact);
+// The exact T, Q, P of [first, last) taken over as BigFloats (their blocks,
+// the zero words below the lowest word joining the mantissa), T with the sign
+// of the range's first term.
+void series_exact_to_float(const SeriesDescriptor* s, uint64_t first, BigInt* T, BigInt* Q,
+                           BigInt* P, BigFloat* Tf, BigFloat* Qf, BigFloat* Pf);
+
+// ---------------------------------------------------------------------------
+// Basic Swap forms
+// ---------------------------------------------------------------------------
+
+// T = T1 Q2 + P1 T2, Q = Q1 Q2 and, when P is given, P = P1 P2 (P2 null
+// exactly when P is), the products cut to pa and the cross product to pm,
+// every operand moved to swap before each product. All inputs are consumed;
+// T and Q end held only in swap. Products use min(t, run_thread_exponent).
+void series_merge_swap(Heap* heap, BigFloat* T, BigFloat* Q, BigFloat* P, BigFloat* T1,
+                       BigFloat* Q1, BigFloat* P1, BigFloat* T2, BigFloat* Q2, BigFloat* P2,
+                       uint64_t pa, uint64_t pm, uint32_t t);
+// T, Q, P of [first, last): halved down to the step's ram_depth (ranges of
+// 1000 terms or more), each finished left half waiting in swap, the leaves
+// summed in RAM (exact or float level as the step says).
+void series_split_swap(const SeriesDescriptor* s, Heap* heap, uint64_t first, uint64_t last,
+                       BigFloat* T, BigFloat* Q, BigFloat* P, uint64_t c,
+                       const SeriesPlanStep* step, uint32_t depth, int32_t levels, int32_t flag);
+// One step of the Basic Swap plan merged in front of the running sum, which
+// waits in swap while a step halves in swap.
+void series_step_swap(const SeriesDescriptor* s, Heap* heap, BigFloat* T_sum, BigFloat* Q_sum,
+                      const SeriesPlanStep* step, uint64_t c, int32_t levels, int32_t flag);
+// series_sum_ram along the Basic Swap plan: steps halved and merged in swap
+// where the plan says so.
+void series_sum_swap(const SeriesDescriptor* s, Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pw,
+                     int32_t levels, int32_t status_level);
+
 // T and Q of the whole series [0, N) at working precision pw, N from the
 // plan; status_level >= 1 prints "Summing Series:" and shows progress.
 void series_sum_ram(const SeriesDescriptor* s, Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pw,

@@ -115,6 +115,15 @@ void series_split_float(const SeriesDescriptor* s, Heap* heap, uint64_t first, u
     }
 }
 
+void series_exact_to_float(const SeriesDescriptor* s, uint64_t first, BigInt* T, BigInt* Q,
+                           BigInt* P, BigFloat* Tf, BigFloat* Qf, BigFloat* Pf) {
+    bigint_to_bigfloat(T, Tf);
+    bigint_to_bigfloat(Q, Qf);
+    bigint_to_bigfloat(P, Pf);
+    // The exact T is relative to the range's first term, term first + 1.
+    Tf->sign = leaf_sign(s, first);
+}
+
 void series_step_ram(const SeriesDescriptor* s, Heap* heap, BigFloat* T_sum, BigFloat* Q_sum,
                      const SeriesPlanStep* step, uint64_t c, int32_t levels, int32_t flag,
                      int32_t exact) {
@@ -123,21 +132,7 @@ void series_step_ram(const SeriesDescriptor* s, Heap* heap, BigFloat* T_sum, Big
         BigInt Ti, Qi, Pi;
         series_split_exact(s, heap, step->first, step->last, &Ti, &Qi, &Pi, step, 0,
                            (uint32_t)levels, flag);
-        // Take the blocks over: the zero words below the lowest word join the
-        // mantissa, the exponent drops by as many.
-        BigInt* in[3] = {&Ti, &Qi, &Pi};
-        BigFloat* out[3] = {&Ts, &Qs, &Ps};
-        for (int i = 0; i < 3; i++) {
-            *out[i] = bigfloat_empty();
-            if (in[i]->length == 0) continue;
-            uint64_t j = (uint64_t)(in[i]->words - in[i]->block);
-            out[i]->exponent = in[i]->shift - (int64_t)j;
-            out[i]->mantissa.length = in[i]->length + j;
-            out[i]->mantissa.words = in[i]->block;
-            out[i]->mantissa.capacity = in[i]->capacity;
-        }
-        // The exact T is relative to the range's first term, term first + 1.
-        Ts.sign = leaf_sign(s, step->first);
+        series_exact_to_float(s, step->first, &Ti, &Qi, &Pi, &Ts, &Qs, &Ps);
     } else {
         series_split_float(s, heap, step->first, step->last, &Ts, &Qs, &Ps, c, step, 0, levels,
                            flag);

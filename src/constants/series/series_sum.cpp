@@ -1,18 +1,20 @@
-// The Ram Only driver of a series: the plan's steps summed from the last to
-// the first, each merged in front of the running sum of the terms after it,
-// with the progress display of the status line.
+// The driver of a series in Ram Only and Basic Swap mode: the plan's steps
+// summed from the last to the first, each merged in front of the running sum
+// of the terms after it, with the progress display of the status line.
 #include "bignum/bignum.h"
 #include "constants/series/series.h"
 #include "constants/series/series_params.h"
 #include "runtime/runtime.h"
 
-void series_sum_ram(const SeriesDescriptor* s, Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pw,
-                    int32_t levels, int32_t status_level) {
+// The tail of the series, summed first, is a float-level RAM sum in both
+// modes; the other steps go to the mode's step.
+static void sum(const SeriesDescriptor* s, Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pw,
+                int32_t levels, int32_t status_level, bool swap) {
     // The recursions show their markers only from status level 2.
     int32_t d = status_level >= 2 ? status_level : 0;
     uint64_t M = heap_free_bytes(heap);
     SeriesPlan plan;
-    uint64_t N = series_plan_build(s, &plan, M, pw, levels, 1);
+    uint64_t N = series_plan_build(s, &plan, M, pw, levels, swap ? 2 : 1);
     if (status_level >= 1) {
         console_print(L"Summing Series:  ");
         console_print_grouped(N, 0);
@@ -45,10 +47,23 @@ void series_sum_ram(const SeriesDescriptor* s, Heap* heap, BigFloat* T, BigFloat
             series_status_push_steps_left(plan.count);
         else if (status_level >= 1)
             status_redraw();
-        series_step_ram(s, heap, T, Q, step, pw, levels, d, step->float_level == 0);
+        if (swap)
+            series_step_swap(s, heap, T, Q, step, pw, levels, d);
+        else
+            series_step_ram(s, heap, T, Q, step, pw, levels, d, step->float_level == 0);
         if (d >= 1) series_status_pop(3);
         if (status_level >= 1) series_status_pop(1);
     }
     if (status_level >= 1) series_status_pop(1);
     series_plan_release(&plan);
+}
+
+void series_sum_ram(const SeriesDescriptor* s, Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pw,
+                    int32_t levels, int32_t status_level) {
+    sum(s, heap, T, Q, pw, levels, status_level, false);
+}
+
+void series_sum_swap(const SeriesDescriptor* s, Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pw,
+                     int32_t levels, int32_t status_level) {
+    sum(s, heap, T, Q, pw, levels, status_level, true);
 }

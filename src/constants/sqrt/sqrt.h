@@ -23,6 +23,9 @@ void golden_dispatch(ComputeSettings* settings);
 // Whole computation and output in Ram Only mode.
 void sqrtn_ram_entry(ComputeSettings* settings);
 void golden_ram_entry(ComputeSettings* settings);
+// The Basic Swap entries: the result moved to swap before the table.
+void sqrtn_swap_entry(ComputeSettings* settings);
+void golden_swap_entry(ComputeSettings* settings);
 
 // out = sqrt(n) / Golden Ratio to `precision_words` + 10 working words, timed.
 // 1. n is 2 .. 2^32-1 and not a perfect square (the settings refuse others).
@@ -31,6 +34,12 @@ void sqrtn_ram(Heap* heap, uint32_t n, BigFloat* out, uint64_t precision_words, 
                int32_t status_level);
 void golden_ram(Heap* heap, BigFloat* out, uint64_t precision_words, uint32_t k,
                 int32_t status_level);
+// The Basic Swap forms: the last Newton step of the inverse square root keeps
+// its numbers in swap between products; out ends in RAM.
+void sqrtn_swap(Heap* heap, uint32_t n, BigFloat* out, uint64_t precision_words, uint32_t k,
+                int32_t status_level);
+void golden_swap(Heap* heap, BigFloat* out, uint64_t precision_words, uint32_t k,
+                 int32_t status_level);
 
 // Digits of the integer part `top` (1 .. 65,535 for a valid n) in base 16 and
 // base 10: the smallest c >= 1 with top < base^c; 0 when top is 0.

@@ -1,4 +1,4 @@
-// Sqrt(n) and the Golden Ratio in Ram Only mode.
+// Sqrt(n) and the Golden Ratio in Ram Only and Basic Swap mode.
 //
 //   Sqrt(n)      = n * (1/sqrt(n))                  integer part 1 .. 65,535
 //   Golden Ratio = 5 * (1/sqrt(20)) + 1/2           5/sqrt(20) = 1.1180339887...
@@ -17,14 +17,19 @@ namespace {
 // Working precision: ten guard words beyond the settings' precision.
 constexpr uint64_t GUARD_WORDS = 10;
 
+// Basic Swap differs only in the inverse square root, whose last Newton step
+// keeps its numbers in swap between products.
 void run(Heap* heap, uint32_t m, uint32_t c, bool golden, BigFloat* out, uint64_t precision,
-         uint32_t k, int32_t status_level, const wchar_t* label) {
+         uint32_t k, int32_t status_level, const wchar_t* label, bool swap) {
     uint64_t p = precision + GUARD_WORDS;
     int64_t t0 = timer_now();
     console_print(L"InvSqrt...\n");
     timer_phase_start();
     status_push_text(L"Iterating: ", 'W', 0);
-    bigfloat_invsqrt_u32_core(heap, m, out, p, k, status_level);
+    if (swap)
+        bigfloat_invsqrt_u32(heap, m, out, p, k, status_level);
+    else
+        bigfloat_invsqrt_u32_core(heap, m, out, p, k, status_level);
     bigfloat_mul_u32_in_place(heap, out, c, p);
     if (golden) {
         Mantissa* w = &out->mantissa;
@@ -43,7 +48,8 @@ void run(Heap* heap, uint32_t m, uint32_t c, bool golden, BigFloat* out, uint64_
     }
 }
 
-void write_result(ComputeSettings* s, BigFloat* r, uint64_t hex_integer, uint64_t dec_integer) {
+void write_result(ComputeSettings* s, BigFloat* r, uint64_t hex_integer, uint64_t dec_integer,
+                  bool swap) {
     int32_t status = int32_t(s->status_level);
     // At the bottom of the pool the result leaves the free space in one piece
     // for the digit writers' buffers.
@@ -51,8 +57,9 @@ void write_result(ComputeSettings* s, BigFloat* r, uint64_t hex_integer, uint64_
     console_print(L"\n");
     digits_write_hex(s, r, hex_integer, 0, status);
     console_print(L"\n");
+    if (swap) bigfloat_move_to_swap(r);
     BaseConversionTable table;
-    basetable_build_ram(s->heap, r, &table, s->thread_exponent, status);
+    basetable_build(s->heap, r, &table, s->thread_exponent, status, swap);
     digits_write_dec(s, r, dec_integer, &table, 0, status);
     basetable_release_ram(&table);
 }
@@ -71,39 +78,57 @@ uint64_t sqrtn_integer_digits(uint32_t top, uint32_t base) {
 
 void sqrtn_ram(Heap* heap, uint32_t n, BigFloat* out, uint64_t precision_words, uint32_t k,
                int32_t status_level) {
-    run(heap, n, n, false, out, precision_words, k, status_level, L"Square Root");
+    run(heap, n, n, false, out, precision_words, k, status_level, L"Square Root", false);
 }
 
 void golden_ram(Heap* heap, BigFloat* out, uint64_t precision_words, uint32_t k,
                 int32_t status_level) {
-    run(heap, 20, 5, true, out, precision_words, k, status_level, L"Golden Ratio");
+    run(heap, 20, 5, true, out, precision_words, k, status_level, L"Golden Ratio", false);
 }
 
-void sqrtn_ram_entry(ComputeSettings* s) {
+void sqrtn_swap(Heap* heap, uint32_t n, BigFloat* out, uint64_t precision_words, uint32_t k,
+                int32_t status_level) {
+    run(heap, n, n, false, out, precision_words, k, status_level, L"Square Root", true);
+}
+
+void golden_swap(Heap* heap, BigFloat* out, uint64_t precision_words, uint32_t k,
+                 int32_t status_level) {
+    run(heap, 20, 5, true, out, precision_words, k, status_level, L"Golden Ratio", true);
+}
+
+static void sqrtn_entry(ComputeSettings* s, bool swap) {
     BigFloat r;
-    sqrtn_ram(s->heap, s->parameter, &r, s->precision_words, s->thread_exponent,
-              int32_t(s->status_level));
+    (swap ? sqrtn_swap : sqrtn_ram)(s->heap, s->parameter, &r, s->precision_words,
+                                    s->thread_exponent, int32_t(s->status_level));
     uint32_t top = r.mantissa.length ? r.mantissa.words[r.mantissa.length - 1] : 0;
-    write_result(s, &r, sqrtn_integer_digits(top, 16), sqrtn_integer_digits(top, 10));
+    write_result(s, &r, sqrtn_integer_digits(top, 16), sqrtn_integer_digits(top, 10), swap);
 }
 
-void golden_ram_entry(ComputeSettings* s) {
+static void golden_entry(ComputeSettings* s, bool swap) {
     BigFloat r;
-    golden_ram(s->heap, &r, s->precision_words, s->thread_exponent, int32_t(s->status_level));
-    write_result(s, &r, 1, 1);
+    (swap ? golden_swap : golden_ram)(s->heap, &r, s->precision_words, s->thread_exponent,
+                                      int32_t(s->status_level));
+    write_result(s, &r, 1, 1, swap);
 }
 
-static void dispatch(ComputeSettings* s, void (*ram_entry)(ComputeSettings*)) {
+void sqrtn_swap_entry(ComputeSettings* s) { sqrtn_entry(s, true); }
+void golden_swap_entry(ComputeSettings* s) { golden_entry(s, true); }
+
+void sqrtn_ram_entry(ComputeSettings* s) { sqrtn_entry(s, false); }
+void golden_ram_entry(ComputeSettings* s) { golden_entry(s, false); }
+
+static void dispatch(ComputeSettings* s, void (*ram_entry)(ComputeSettings*),
+                     void (*swap_entry)(ComputeSettings*)) {
     if (s->algorithm != 0) return;
     switch (s->mode) {
         case MODE_RAM: ram_entry(s); return;
-        case MODE_BASIC_SWAP:
+        case MODE_BASIC_SWAP: swap_entry(s); return;
         case MODE_ADVANCED_SWAP:
-            fatal_error(L"Basic Swap and Advanced Swap modes are not available in this version.");
+            fatal_error(L"Advanced Swap mode is not available in this version.");
         default: return;
     }
 }
 
-void sqrtn_dispatch(ComputeSettings* s) { dispatch(s, sqrtn_ram_entry); }
+void sqrtn_dispatch(ComputeSettings* s) { dispatch(s, sqrtn_ram_entry, sqrtn_swap_entry); }
 
-void golden_dispatch(ComputeSettings* s) { dispatch(s, golden_ram_entry); }
+void golden_dispatch(ComputeSettings* s) { dispatch(s, golden_ram_entry, golden_swap_entry); }

@@ -74,3 +74,34 @@ inline uint64_t hntt_piece_words(uint32_t k, uint32_t m) {
 inline uint64_t hntt_root_step(uint64_t n, uint32_t L) {
     return L >= 2 ? (32 * n) >> (L - 2) : (128 * n) >> L;
 }
+
+// u[0, n - p) += t[p, n): a coefficient's carry part (its words p..n-1) added
+// into the next one, the carry running on at most into word n.
+void fnt_add_carry_part(uint32_t* u, const uint32_t* t, uint64_t n, uint64_t p);
+
+// Words of w[0, n) below its zero top words.
+inline uint64_t hntt_top_length(const uint32_t* w, uint64_t n) {
+    while (n > 0 && w[n - 1] == 0)
+        n--;
+    return n;
+}
+
+struct SwapStoreLocation;
+// Skips the low operand words that only reach the cut product words (but by
+// carries): a product's operands advance past max(0, cut - lb) and
+// max(0, cut - la) words, a square's past cut - la when cut > la; the lengths
+// and the cut shrink to match.
+void hntt_trim_swap_product(SwapStoreLocation* a, uint64_t* la, SwapStoreLocation* b, uint64_t* lb,
+                            uint64_t* cut);
+void hntt_trim_swap_square(SwapStoreLocation* a, uint64_t* la, uint64_t* cut);
+
+// The square of the len words at src (a swap location): read into an operand
+// buffer of len + spare words, transformed and squared element by element;
+// the kept words are recombined into the operand buffer when they fit it,
+// else, after the inverse transform, in the transform buffer itself; then
+// written to dst. HNTT_SPARE_KEPT sizes the operand buffer for every kept
+// word (the working set of a RAM square).
+constexpr uint64_t HNTT_SPARE_KEPT = ~(uint64_t)0;
+int64_t hntt_square_swap_stages(Heap* heap, SwapStoreLocation* src, uint64_t len,
+                                SwapStoreLocation* dst, uint64_t* out_len, uint64_t cut,
+                                const FftTwiddleTables* twiddles, uint32_t t, uint64_t spare);

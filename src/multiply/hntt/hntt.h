@@ -497,3 +497,123 @@ void hntt_check_address_limit(uint64_t stride, uint32_t c);
                                                       const uint32_t* b, uint64_t lenB,
                                                       uint32_t* out,
                                                       const FftTwiddleTables* twiddles, uint32_t t);
+
+// ---------------------------------------------------------------------------
+// Products of operands held only in Basic Swap stores (hntt_from_swap.cpp,
+// hntt_out_of_core.cpp). src, srcA, srcB and dst are swap locations; an
+// operand's location is advanced past the low words it skips (callers pass a
+// copy). The kept words [cut, full length) go to dst, their count less the
+// zero words at the top to *out_len. Result: 0, HNTT_PRODUCT_FAILED (the
+// check failed: redo) or the bytes of a block not obtained.
+// ---------------------------------------------------------------------------
+
+struct SwapStoreLocation;
+
+// With a RAM working set: the operands are read in one request each, the
+// product is made as in RAM and written in one request; nothing is written
+// when the check fails.
+[[nodiscard]] int64_t hntt_square_from_swap(Heap* heap, SwapStoreLocation* src, uint64_t len,
+                                            SwapStoreLocation* dst, uint64_t* out_len, uint64_t cut,
+                                            const FftTwiddleTables* twiddles, uint32_t t);
+// 1. lenA >= lenB.
+[[nodiscard]] int64_t hntt_multiply_from_swap(Heap* heap, SwapStoreLocation* srcA, uint64_t lenA,
+                                              SwapStoreLocation* srcB, uint64_t lenB,
+                                              SwapStoreLocation* dst, uint64_t* out_len,
+                                              uint64_t cut, const FftTwiddleTables* twiddles,
+                                              uint32_t t);
+// In one buffer, when the pool cannot hold the working set above: the square
+// transforms back in place and recombines into its operand buffer or its own
+// transform buffer; the product runs hntt_multiply_in_place. 1. lenA >= lenB.
+[[nodiscard]] int64_t hntt_square_out_of_core(Heap* heap, SwapStoreLocation* src, uint64_t len,
+                                              SwapStoreLocation* dst, uint64_t* out_len,
+                                              uint64_t cut, const FftTwiddleTables* twiddles,
+                                              uint32_t t);
+[[nodiscard]] int64_t hntt_multiply_out_of_core(Heap* heap, SwapStoreLocation* srcA, uint64_t lenA,
+                                                SwapStoreLocation* srcB, uint64_t lenB,
+                                                SwapStoreLocation* dst, uint64_t* out_len,
+                                                uint64_t cut, const FftTwiddleTables* twiddles,
+                                                uint32_t t);
+// The pool bytes the two routines with a RAM working set take (their blocks
+// and the blocks' overhead), for len-word operands and t thread levels.
+uint64_t swapmul_square_ram_bytes(uint64_t len, uint64_t cut, uint32_t t);
+uint64_t swapmul_multiply_ram_bytes(uint64_t lenA, uint64_t lenB, uint64_t cut, uint32_t t);
+
+// ---------------------------------------------------------------------------
+// In-place forms of the out-of-core products
+// ---------------------------------------------------------------------------
+
+// The 2^k inverse-transformed elements at stride S (element i: 2^k times
+// coefficient i, n = 2p + 2) scaled and added p words apart into the L product
+// words at out, which may be the buffer itself (p <= L <= 2^k p). Returns 0, or
+// 1 when a coefficient other than the first and the last has word n-1 or n
+// set (the product is wrong). Scratch: 2n + 2 words. The checked form first
+// makes the address-space limit check on S 2^k.
+uint32_t hntt_recombine_in_place(uint32_t* buffer, uint64_t n, uint64_t S, uint32_t k,
+                                 uint32_t* out, uint64_t L, uint64_t p, uint32_t* scratch);
+uint32_t hntt_recombine_in_place_checked(uint32_t* buffer, uint64_t n, uint64_t S, uint32_t k,
+                                         uint32_t* out, uint64_t L, uint64_t p, uint32_t* scratch);
+
+// The in-place transforms of one buffer of 2^c elements already in element
+// form (every caller passes s = n + 1): the forward leaves the bit-reversed
+// order of the forward transforms, the inverse takes it back to natural order
+// times 2^c, unscaled. Up to min(c, t) thread levels; scratch (2n + 2) 2^t
+// words. The threaded forms make the address-space limit check.
+void hntt_forward_in_place(uint32_t* x, uint64_t n, uint64_t s, uint32_t c, uint32_t* scratch,
+                           uint32_t t);
+void hntt_forward_in_place_serial(uint32_t* x, uint64_t n, uint64_t s, uint32_t c,
+                                  uint32_t* scratch);
+void hntt_inverse_in_place(uint32_t* x, uint64_t n, uint64_t s, uint32_t c, uint32_t* scratch,
+                           uint32_t t);
+void hntt_inverse_in_place_serial(uint32_t* x, uint64_t n, uint64_t s, uint32_t c,
+                                  uint32_t* scratch);
+
+// Passes between packed R-word pieces and elements inside one buffer. The
+// spread writes 2^c zero-extended pieces; the weighting multiplies element i
+// by theta^i (theta = sqrt2^(N / 2^(c-1)), theta^(2^c) = -1), ascending or
+// descending (see hntt_in_place_passes.cpp for the overlaps each allows).
+// The spread and the checked forms make the address-space limit check.
+void hntt_spread_pieces(uint32_t* dst, uint64_t n, uint64_t s, uint32_t c, const uint32_t* src,
+                        uint64_t R);
+void hntt_weight_pieces(uint32_t* dst, uint64_t n, uint64_t s, uint32_t c, const uint32_t* src,
+                        uint64_t R, uint32_t* scratch);
+void hntt_weight_pieces_down(uint32_t* dst, uint64_t n, uint64_t s, uint32_t c, const uint32_t* src,
+                             uint64_t R, uint32_t* scratch);
+void hntt_weight_pieces_checked(uint32_t* dst, uint64_t n, uint64_t s, uint32_t c,
+                                const uint32_t* src, uint64_t R, uint32_t* scratch);
+void hntt_weight_pieces_down_checked(uint32_t* dst, uint64_t n, uint64_t s, uint32_t c,
+                                     const uint32_t* src, uint64_t R, uint32_t* scratch);
+// An inverse cyclic transform of 2^c elements into its R 2^c result words
+// modulo B^(R 2^c) - 1 at the start of buf. 0, or 1 when a coefficient from the
+// second on does not fit n - 1 words. Scratch: 2n + 2 words.
+uint32_t hntt_recombine_cyclic_in_place(uint32_t* buf, uint64_t n, uint64_t s, uint32_t c,
+                                        uint64_t R, uint32_t* scratch);
+uint32_t hntt_recombine_cyclic_in_place_checked(uint32_t* buf, uint64_t n, uint64_t s, uint32_t c,
+                                                uint64_t R, uint32_t* scratch);
+// An inverse negacyclic transform of 2^k weighted elements into the product
+// modulo B^P + 1 (P = p 2^k words and a top word at buffer[P], normal form).
+// 0, or 1 when a coefficient from the second on is out of range.
+uint32_t hntt_recombine_negacyclic_in_place(uint32_t* buffer, uint64_t n, uint64_t S, uint32_t k,
+                                            uint64_t p, uint32_t* scratch);
+uint32_t hntt_recombine_negacyclic_in_place_checked(uint32_t* buffer, uint64_t n, uint64_t S,
+                                                    uint32_t k, uint64_t p, uint32_t* scratch);
+// dst words 0..top-1 with dst[top] a signed top word, plus the count words of
+// src with src[count] as sign word (0 or all ones); count <= top.
+void hntt_add_signed_words(uint32_t* dst, uint64_t top, const uint32_t* src, uint64_t count);
+// words 0..top (top + 1 words) := their two's complement negation.
+void hntt_negate_signed_words(uint32_t* words, uint64_t top);
+
+// The 2h words at source folded into h words of lo + hi (modulo B^h - 1) and
+// h words of lo - hi (modulo B^h + 1) at destination; 1 when the difference
+// is B^h (= -1, its words then zero).
+uint32_t fnt_split_add_sub(const uint32_t* source, uint64_t h, uint32_t* destination);
+// x holds U (h words) and V (h words, top word t): x becomes the value modulo
+// B^(2h) - 1 that is U modulo B^h - 1 and V + t B^h modulo B^h + 1.
+void fnt_halve_butterfly(uint32_t* x, uint64_t h, uint32_t t);
+
+// The product of A (at word 0, at most H words, zero up to H) and B (at word
+// T/4, the same) in one buffer of 5T/4 words, T = (n + 1) 2^k, H = p 2^(k-1),
+// (n, p) from (k, m): A B at words [T/2, T/2 + 2H) on return 0; every other
+// word is overwritten. HNTT_PRODUCT_FAILED when a check failed. Takes its
+// transform and element scratch from heap.
+[[nodiscard]] int64_t hntt_multiply_in_place(Heap* heap, uint32_t* buffer, uint32_t k, uint32_t m,
+                                             const FftTwiddleTables* twiddles, uint32_t cap);

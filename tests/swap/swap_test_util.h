@@ -1,0 +1,89 @@
+// Helpers of the swap tests: swap disks as folders of the running process,
+// a listing of the files left in them, and numbers held only in swap.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bignum/bignum.h"
+#include "bignum/params.h"
+#include "multiply/fft/fft.h"
+#include "output/output_test_util.h"
+#include "settings/settings.h"
+#include "swap/swap.h"
+
+// count swap disks, each a folder of this test's own folder, published as the
+// run's swap disks while the record lives.
+struct SwapDisks {
+    std::vector<std::string> folders;
+    std::vector<std::wstring> wide_paths;
+    std::vector<wchar_t*> pointers;
+    SwapDiskList list{};
+    SwapDiskList* saved;
+
+    explicit SwapDisks(uint32_t count, bool trailing_slash = false) {
+        std::string root = test_dir();
+        for (uint32_t i = 0; i < count; i++) {
+            std::string f = root + "disk" + std::to_string(i);
+            std::filesystem::create_directories(f);
+            folders.push_back(f + "/");
+            wide_paths.push_back(wide(trailing_slash ? f + "/" : f));
+        }
+        for (auto& w : wide_paths)
+            pointers.push_back(w.data());
+        list.count = count;
+        list.paths = pointers.data();
+        saved = run_swap_disks;
+        run_swap_disks = &list;
+    }
+    ~SwapDisks() { run_swap_disks = saved; }
+
+    // Every file in the disk folders.
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (const auto& f : folders)
+            for (const auto& e : std::filesystem::directory_iterator(f))
+                names.push_back(e.path().string());
+        return names;
+    }
+};
+
+// A mantissa of w (no zero top word) held only in a new store.
+inline Mantissa swap_mantissa(const std::vector<uint32_t>& w) {
+    Mantissa m{};
+    m.length = w.size();
+    m.words = heap_alloc_words(nullptr, w.size() + 2);
+    for (size_t i = 0; i < w.size(); i++)
+        m.words[i] = w[i];
+    m.capacity = w.size() + 2;
+    mantissa_move_to_swap(nullptr, &m, run_swap_disks);
+    return m;
+}
+
+// The words of m, read from its store or its RAM words without changing it.
+inline std::vector<uint32_t> words_of(const Mantissa& m) {
+    std::vector<uint32_t> w(m.length);
+    if (m.words)
+        for (uint64_t i = 0; i < m.length; i++)
+            w[i] = m.words[i];
+    else if (m.length)
+        swapio_store_read({m.swap_store, m.swap_offset}, w.data(), 4 * m.length);
+    return w;
+}
+
+// The swap routes of the checked products from a few hundred words on, while
+// the record lives.
+struct LowSwapRoutes {
+    LowSwapRoutes() {
+        mul_swap_square_min_words = 200;
+        mul_swap_multiply_min_words = 200;
+        fft_twiddles_ensure(FFT_TWIDDLE_CAP_WORDS);
+    }
+    ~LowSwapRoutes() {
+        mul_swap_square_min_words = SQR_HNTT_THRESHOLD;
+        mul_swap_multiply_min_words = MUL_HNTT_THRESHOLD;
+    }
+};
