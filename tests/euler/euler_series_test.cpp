@@ -1,4 +1,4 @@
-// Series A, B and C pieces against exact values: the spec's small ranges,
+// Series A, B and C pieces against exact values: the worked small ranges,
 // and uneven ranges against a reference built term by term with schoolbook
 // arithmetic (independent of the merges); the truncated recursions uncut
 // equal the exact ones; threaded and sequential splittings agree word for

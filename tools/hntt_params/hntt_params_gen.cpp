@@ -28,7 +28,7 @@
 //   model:  transform passes plus element products with fixed rates.
 // A candidate becomes a row when no candidate of larger capacity is faster
 // (a larger k wins within 3%: it gives the threads more elements). The rows
-// that the specification fixes (first, last, the telling rows and its worked
+// fixed by design (first, last, the telling rows and the worked
 // examples) are forced in, and the table is thinned or filled to its row
 // count at the least loss.
 #include <algorithm>
@@ -129,7 +129,7 @@ struct Build {
 };
 
 // The tables' first and last rows, the telling rows and the worked example of
-// a product in RAM (80,000 words -> (7, 1280)) are the specification's; the
+// a product in RAM (80,000 words -> (7, 1280)) are fixed by design; the
 // rest is measured.
 const Build BUILDS[3] = {
     {"sse41",
