@@ -64,6 +64,14 @@ void swap_file_path_make(Heap* heap, WideTextBuffer* path, const wchar_t* disk,
 // Closes and deletes the file and releases the path copy; null is ignored.
 void swapio_file_close(SwapFile* file);
 
+// One file of `bytes` bytes per disk of `disks` (count of them), all under
+// name, disk 0 first; a name taken on any disk is replaced by the next
+// candidate and every file tried again. swap_files_close closes files
+// [0, count), disk 0 first.
+void swap_files_open(Heap* heap, SwapFile* files, uint64_t count, wchar_t* name, uint64_t bytes,
+                     const SwapDiskList* disks);
+void swap_files_close(SwapFile* files, uint64_t count);
+
 // The disk paths of a list, with a null list or a count of 0 standing for one
 // disk at the empty path (the current directory).
 uint32_t swap_disk_count(const SwapDiskList* disks);
@@ -147,3 +155,5 @@ void swapnum_reciprocal_swap(Heap* heap, BigFloat* x, uint64_t p, int32_t thread
 // moved to swap.
 void swapnum_reciprocal_swap_rec(Heap* heap, BigFloat* x, BigFloat* y, uint64_t p, uint32_t depth,
                                  int32_t thread_levels, int32_t status_level);
+
+#include "swap/advswap.h"

@@ -177,6 +177,38 @@ void swapio_file_close(SwapFile* file) {
     heap_free(file->path);
 }
 
+void swap_files_close(SwapFile* files, uint64_t count) {
+    for (uint64_t j = 0; j < count; j++)
+        swapio_file_close(&files[j]);
+}
+
+namespace {
+
+// The files of one owner under its name, disk 0 first. Returns false
+// (nothing left open) when one disk already holds a file of that name.
+bool open_files(Heap* heap, SwapFile* files, uint64_t count, const wchar_t* name, uint64_t bytes,
+                const SwapDiskList* disks) {
+    for (uint64_t j = 0; j < count; j++) {
+        WideTextBuffer path;
+        swap_file_path_make(heap, &path, swap_disk_path(disks, (uint32_t)j), name);
+        uint32_t taken = swapio_file_open(heap, &files[j], bytes, path.data);
+        text_release(&path);
+        if (taken) {
+            swap_files_close(files, j);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void swap_files_open(Heap* heap, SwapFile* files, uint64_t count, wchar_t* name, uint64_t bytes,
+                     const SwapDiskList* disks) {
+    for (uint64_t attempt = 1; !open_files(heap, files, count, name, bytes, disks); attempt++)
+        swap_file_name_candidate(name, attempt);
+}
+
 uint32_t swap_disk_count(const SwapDiskList* disks) {
     return disks && disks->count ? disks->count : 1;
 }

@@ -87,3 +87,20 @@ struct LowSwapRoutes {
         mul_swap_multiply_min_words = MUL_HNTT_THRESHOLD;
     }
 };
+
+// The run's Advanced Swap staging buffer (run_io_buffer) of `bytes` bytes
+// while the record lives.
+struct StagingBuffer {
+    void* saved;
+    uint64_t saved_bytes;
+    explicit StagingBuffer(uint64_t bytes)
+        : saved(run_io_buffer), saved_bytes(run_io_buffer_bytes) {
+        run_io_buffer = heap_alloc(nullptr, bytes, 16);
+        run_io_buffer_bytes = bytes;
+    }
+    ~StagingBuffer() {
+        heap_free(run_io_buffer);
+        run_io_buffer = saved;
+        run_io_buffer_bytes = saved_bytes;
+    }
+};
