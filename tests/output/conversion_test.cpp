@@ -114,6 +114,37 @@ TEST(BaseTable, PowersSquareAndProveByResidue) {
     mantissa_release(&x.mantissa);
 }
 
+// With threads the top reciprocal is made beside the lower ones in two halves
+// of the pool: the numbers must be those of one thread, and the table must
+// still lie packed at the bottom of the pool.
+TEST(BaseTable, SameNumbersAndPackedOnEveryThreadExponent) {
+    std::vector<std::vector<uint32_t>> first;
+    for (uint32_t k : {0u, 1u, 3u}) {
+        Pool pool;
+        BigFloat x;
+        BaseConversionTable t = table_for(&pool.heap, &x, 40000, 0x9E3779B9u, k);
+        std::vector<std::vector<uint32_t>> numbers;
+        for (uint32_t i = 0; i < t.ram_levels; i++)
+            for (const BigFloat* v : {&t.powers[i], &t.reciprocals[i]}) {
+                numbers.emplace_back(v->mantissa.words, v->mantissa.words + v->mantissa.length);
+                numbers.back().push_back(uint32_t(v->exponent));
+            }
+        if (k == 0)
+            first = numbers;
+        else
+            EXPECT_EQ(numbers, first) << "k=" << k;
+        // Blocks slide in whole 8-byte steps: below each a gap of less than
+        // 8 bytes may stay (4-byte blocks in the 32-bit build).
+        uint64_t used = 0;
+        for (uint32_t i = 0; i < pool.heap.live_blocks; i++)
+            used += heap_table_entry(&pool.heap, i)->bytes;
+        EXPECT_LT(pool.heap.next_free - pool.heap.base - used, 8 * pool.heap.live_blocks)
+            << "a gap in the pool, k=" << k;
+        basetable_release_ram(&t);
+        mantissa_release(&x.mantissa);
+    }
+}
+
 TEST(BaseTable, OversizedNumberIsRefused) {
     BigFloat x{};
     x.mantissa.length = 61000000000ull;  // never read: refused by size alone
@@ -206,10 +237,11 @@ TEST(BaseConversion, DivModWholeRangeOfRemainders) {
         for (int kind = 0; kind < 2; kind++) {
             // q below P (so x < P^2), top word kept below P's.
             std::vector<uint32_t> q(pw.size() - 1);
-            for (auto& v : q) v = kind == 0 ? 0xFFFFFFFFu : uint32_t(rng());
+            for (auto& v : q)
+                v = kind == 0 ? 0xFFFFFFFFu : uint32_t(rng());
             for (int edge = 0; edge < 3; edge++) {
                 std::vector<uint32_t> r(pw.size(), 0);
-                if (edge == 1) r = pw, r[uint64_t(P.exponent)]--;  // P - 1 (P's low words are 0)
+                if (edge == 1) r = pw, r[uint64_t(P.exponent)]--; // P - 1 (P's low words are 0)
                 if (edge == 2) r[0] = 1;
                 // x = q*P + r by schoolbook.
                 std::vector<uint32_t> xs(pw.size() + q.size() + 1, 0);
