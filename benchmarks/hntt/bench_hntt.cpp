@@ -9,8 +9,9 @@
 // the repeats, CPU time of all threads), the pool's peak bytes and the
 // product memory estimate of the big-number core for the same size.
 // --stages splits a product into its forward transforms, element products and
-// inverse with recombination (best of REPEATS each); --elements times one
-// element product and one element square of N words (ns per element and per
+// inverse with recombination (best of REPEATS each: CPU time on one thread,
+// wall time on more); --elements times one element product and one element
+// square of N words (the least CPU time of the repeats, per element and per
 // FFT point).
 #include <chrono>
 #include <cstdio>
