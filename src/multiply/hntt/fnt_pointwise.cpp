@@ -4,7 +4,6 @@
 // words and its final pass packs them back, no points buffer filled) or, for
 // short elements, by the full 2n-word product and the reduction lo - hi
 // (2^(32n) = -1).
-#include <atomic>
 #include <cstring>
 
 #include "bignum/bignum.h"
@@ -113,12 +112,10 @@ struct PointwiseWalk {
     uint64_t n;
     uint64_t stride;
     const FntProductPlan* plan;
-    uint64_t count;             // elements
-    uint64_t chunk;             // elements claimed at a time
-    std::atomic<uint64_t> next; // first element not yet claimed
 };
 
-static void pointwise_elements(const PointwiseWalk* w, uint64_t lo, uint64_t hi, void* scratch) {
+static uint32_t pointwise_elements(void* context, uint64_t lo, uint64_t hi, void* scratch) {
+    const PointwiseWalk* w = (const PointwiseWalk*)context;
     uint64_t n = w->n;
     for (uint64_t i = lo; i < hi; i++) {
         uint32_t* a = w->x + i * w->stride;
@@ -139,52 +136,26 @@ static void pointwise_elements(const PointwiseWalk* w, uint64_t lo, uint64_t hi,
         else
             fnt_element_multiply(a, b, n, scratch, w->plan);
     }
-}
-
-// One worker (or all of them, when the walk was not split): claims chunks
-// of elements until none are left. Workers take whole elements as they come
-// free, so one that runs slower (a shared or busy core) holds up the walk
-// by one chunk at most, not by a fixed half of the work.
-static uint32_t pointwise_worker(void* context, uint64_t, uint64_t, void* scratch) {
-    PointwiseWalk* w = (PointwiseWalk*)context;
-    for (;;) {
-        uint64_t lo = w->next.fetch_add(w->chunk, std::memory_order_relaxed);
-        if (lo >= w->count) return 0;
-        pointwise_elements(w, lo, lo + w->chunk < w->count ? lo + w->chunk : w->count, scratch);
-    }
+    return 0;
 }
 
 static uint64_t slice_bytes(const FntProductPlan* plan) {
     return 4 * plan->scratch_words;
 }
 
-// 2^T workers, T <= levels, each with its own scratch slice; they start
-// where the element words of the whole walk reach the thread cut-off.
-static void pointwise_run(uint32_t* x, const uint32_t* y, uint64_t n, uint64_t stride,
-                          uint32_t levels, void* scratch, const FntProductPlan* plan, uint32_t T) {
-    if (T > levels) T = levels;
-    PointwiseWalk w;
-    w.x = x;
-    w.y = y;
-    w.n = n;
-    w.stride = stride;
-    w.plan = plan;
-    w.count = 1ull << levels;
-    w.chunk = T + 4 < levels ? 1ull << (levels - T - 4) : 1; // about 16 chunks a worker
-    w.next.store(0, std::memory_order_relaxed);
-    hntt_range_run(pointwise_worker, &w, 0, 1ull << T, scratch, slice_bytes(plan), T,
-                   n << (levels - T), FNT_POINTWISE_THREAD_WORDS);
-}
-
 void fnt_pointwise_square_mt(uint32_t* buffer, uint64_t n, uint64_t stride, uint32_t levels,
                              void* scratch, const FntProductPlan* plan, uint32_t t) {
-    pointwise_run(buffer, nullptr, n, stride, levels, scratch, plan, t);
+    PointwiseWalk w = {buffer, nullptr, n, stride, plan};
+    hntt_range_run(pointwise_elements, &w, 0, 1ull << levels, scratch, slice_bytes(plan), t, n,
+                   FNT_POINTWISE_THREAD_WORDS);
 }
 
 void fnt_pointwise_multiply_mt(uint32_t* x, const uint32_t* y, uint64_t n, uint64_t stride,
                                uint32_t levels, void* scratch, const FntProductPlan* plan,
                                uint32_t t) {
-    pointwise_run(x, y, n, stride, levels, scratch, plan, t);
+    PointwiseWalk w = {x, y, n, stride, plan};
+    hntt_range_run(pointwise_elements, &w, 0, 1ull << levels, scratch, slice_bytes(plan), t, n,
+                   FNT_POINTWISE_THREAD_WORDS);
 }
 
 FftTwiddleTables* hntt_cover_twiddles(const FftTwiddleTables* twiddles,
