@@ -64,6 +64,14 @@ void swap_file_path_make(Heap* heap, WideTextBuffer* path, const wchar_t* disk,
 // Closes and deletes the file and releases the path copy; null is ignored.
 void swapio_file_close(SwapFile* file);
 
+// One file of `bytes` bytes per disk of `disks` (count of them), all under
+// name, disk 0 first; a name taken on any disk is replaced by the next
+// candidate and every file tried again. swap_files_close closes files
+// [0, count), disk 0 first.
+void swap_files_open(Heap* heap, SwapFile* files, uint64_t count, wchar_t* name, uint64_t bytes,
+                     const SwapDiskList* disks);
+void swap_files_close(SwapFile* files, uint64_t count);
+
 // The disk paths of a list, with a null list or a count of 0 standing for one
 // disk at the empty path (the current directory).
 uint32_t swap_disk_count(const SwapDiskList* disks);
@@ -79,6 +87,11 @@ extern std::atomic<uint64_t> swap_bytes_written;
 // "Write Fault" with the system's error and repeats the whole transfer after a
 // key.
 void swapio_file_read(SwapFile* file, uint64_t offset, void* destination, uint64_t bytes);
+
+// Test hook: when set and it answers true, a swap-file read request fails as
+// a read fault would (reported, then retried after a key).
+typedef bool (*SwapReadFaultHook)();
+extern SwapReadFaultHook swap_read_fault_hook;
 void swapio_file_write(SwapFile* file, uint64_t offset, const void* source, uint64_t bytes);
 
 // ---------------------------------------------------------------------------
@@ -135,6 +148,9 @@ void swap_store_destroy(SwapStore* store);
 // Basic Swap numbers (swapnum_reciprocal.cpp)
 // ---------------------------------------------------------------------------
 
+// The status of a Newton step refining a reciprocal of h words: the level's
+// segment replaced by two blanks and the digit count of h words, in yellow.
+void swapnum_status_step(uint64_t h);
 // Drops the RAM copy of a mantissa whose words its store holds: words null,
 // capacity 0; length and store stay.
 void swapnum_free_ram_words(Mantissa* m);
@@ -147,3 +163,5 @@ void swapnum_reciprocal_swap(Heap* heap, BigFloat* x, uint64_t p, int32_t thread
 // moved to swap.
 void swapnum_reciprocal_swap_rec(Heap* heap, BigFloat* x, BigFloat* y, uint64_t p, uint32_t depth,
                                  int32_t thread_levels, int32_t status_level);
+
+#include "swap/advswap.h"

@@ -14,6 +14,7 @@
 #include "swap/swap.h"
 
 uint64_t swap_valid_data_warnings = 0;
+SwapReadFaultHook swap_read_fault_hook = nullptr;
 
 namespace {
 
@@ -98,6 +99,10 @@ void transfer(SwapFile* file, uint64_t offset, void* buffer, uint64_t bytes, boo
             uint64_t want = bytes - done;
             if (want > SWAP_IO_MAX_CALL_BYTES) want = SWAP_IO_MAX_CALL_BYTES;
             char* at = (char*)buffer + done;
+            if (!writing && swap_read_fault_hook && swap_read_fault_hook()) {
+                moved = 0;
+                break;
+            }
             moved = writing ? platform_file_write_at(file->handle, at, want, offset + done)
                             : platform_file_read_at(file->handle, at, want, offset + done);
             if (moved != (int64_t)want) break;
@@ -175,6 +180,38 @@ void swapio_file_close(SwapFile* file) {
         file->cleanup_id = -1;
     }
     heap_free(file->path);
+}
+
+void swap_files_close(SwapFile* files, uint64_t count) {
+    for (uint64_t j = 0; j < count; j++)
+        swapio_file_close(&files[j]);
+}
+
+namespace {
+
+// The files of one owner under its name, disk 0 first. Returns false
+// (nothing left open) when one disk already holds a file of that name.
+bool open_files(Heap* heap, SwapFile* files, uint64_t count, const wchar_t* name, uint64_t bytes,
+                const SwapDiskList* disks) {
+    for (uint64_t j = 0; j < count; j++) {
+        WideTextBuffer path;
+        swap_file_path_make(heap, &path, swap_disk_path(disks, (uint32_t)j), name);
+        uint32_t taken = swapio_file_open(heap, &files[j], bytes, path.data);
+        text_release(&path);
+        if (taken) {
+            swap_files_close(files, j);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void swap_files_open(Heap* heap, SwapFile* files, uint64_t count, wchar_t* name, uint64_t bytes,
+                     const SwapDiskList* disks) {
+    for (uint64_t attempt = 1; !open_files(heap, files, count, name, bytes, disks); attempt++)
+        swap_file_name_candidate(name, attempt);
 }
 
 uint32_t swap_disk_count(const SwapDiskList* disks) {

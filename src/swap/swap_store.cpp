@@ -10,28 +10,6 @@
 
 namespace {
 
-// Closes files [0, count) of a store whose name turned out to be taken.
-void close_files(SwapStore* store, uint64_t count) {
-    for (uint64_t j = 0; j < count; j++)
-        swapio_file_close(&store->files[j]);
-}
-
-// The files of the store under the store's name, disk 0 first. Returns
-// false (nothing left open) when one disk already holds a file of that name.
-bool open_files(Heap* heap, SwapStore* store, const SwapDiskList* disks) {
-    for (uint64_t j = 0; j < store->file_count; j++) {
-        WideTextBuffer path;
-        swap_file_path_make(heap, &path, swap_disk_path(disks, (uint32_t)j), store->name);
-        uint32_t taken = swapio_file_open(heap, &store->files[j], store->part_bytes, path.data);
-        text_release(&path);
-        if (taken) {
-            close_files(store, j);
-            return false;
-        }
-    }
-    return true;
-}
-
 typedef uint32_t (*StoreThread)(void*);
 
 // One block per touched file, each thread started before any is joined.
@@ -70,12 +48,11 @@ void swapio_store_init(Heap* heap, SwapStore* store, uint64_t total_bytes,
     store->files = (SwapFile*)heap_alloc(heap, N * sizeof(SwapFile), 8);
     store->io_blocks = (SwapStoreIoBlock*)heap_alloc(heap, N * sizeof(SwapStoreIoBlock), 8);
     store->threads = (ThreadSlot*)heap_alloc(heap, N * sizeof(ThreadSlot), 8);
-    for (uint64_t attempt = 1; !open_files(heap, store, disks); attempt++)
-        swap_file_name_candidate(store->name, attempt);
+    swap_files_open(heap, store->files, N, store->name, store->part_bytes, disks);
 }
 
 void swapio_store_close(SwapStore* store) {
-    close_files(store, store->file_count);
+    swap_files_close(store->files, store->file_count);
     heap_free(store->files);
     heap_free(store->name);
     heap_free(store->io_blocks);
