@@ -143,6 +143,9 @@ void swap_store_destroy(SwapStore* store);
 // Basic Swap numbers (swapnum_reciprocal.cpp)
 // ---------------------------------------------------------------------------
 
+// The status of a Newton step refining a reciprocal of h words: the level's
+// segment replaced by two blanks and the digit count of h words, in yellow.
+void swapnum_status_step(uint64_t h);
 // Drops the RAM copy of a mantissa whose words its store holds: words null,
 // capacity 0; length and store stay.
 void swapnum_free_ram_words(Mantissa* m);

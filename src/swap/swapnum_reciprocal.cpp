@@ -18,16 +18,6 @@ constexpr uint32_t SWAP_NEWTON_DEPTH = 2;
 // status segments).
 constexpr uint64_t SWAP_NEWTON_MIN_WORDS = 1000;
 
-int64_t digits_of_words(uint64_t words) {
-    return (int64_t)(9.632959861247397 * (double)words) + 1;
-}
-
-void status_step(uint64_t h) {
-    status_pop();
-    status_push_text(L"  ", 'Y', 0);
-    status_push_number(digits_of_words(h), 'Y', 1);
-}
-
 // e = 1 - t at precision p (t's sign flipped around the sum); one and t are
 // released.
 void one_minus(Heap* heap, BigFloat* t, BigFloat* e, uint64_t p) {
@@ -48,6 +38,13 @@ void one_minus(Heap* heap, BigFloat* t, BigFloat* e, uint64_t p) {
 }
 
 } // namespace
+
+// 9.632959861247397 = 32 log10(2), the decimal digits of one word.
+void swapnum_status_step(uint64_t h) {
+    status_pop();
+    status_push_text(L"  ", 'Y', 0);
+    status_push_number((int64_t)(9.632959861247397 * (double)h) + 1, 'Y', 1);
+}
 
 void swapnum_free_ram_words(Mantissa* m) {
     if (m->words == nullptr) return;
@@ -70,7 +67,7 @@ void swapnum_reciprocal_swap_rec(Heap* heap, BigFloat* x, BigFloat* y, uint64_t 
     swapnum_reciprocal_swap_rec(heap, x, y, h, depth + 1, thread_levels, status_level);
     bigfloat_move_to_swap(x);
     bigfloat_move_to_swap(y);
-    if (status_level > 0) status_step(h);
+    if (status_level > 0) swapnum_status_step(h);
     BigFloat t, e;
     bigfloat_multiply(heap, x, y, &t, p + 3, threads);
     bigfloat_move_to_swap(x);
@@ -105,7 +102,7 @@ void swapnum_reciprocal_swap(Heap* heap, BigFloat* x, uint64_t p, int32_t thread
     swapnum_reciprocal_swap_rec(heap, x, &y, h, 1, thread_levels, status_level);
     bigfloat_move_to_swap(x);
     bigfloat_move_to_swap(&y);
-    if (status_level > 0) status_step(h);
+    if (status_level > 0) swapnum_status_step(h);
     bigfloat_multiply_in_place(heap, x, &y, p + 3, threads);
     bigfloat_move_to_swap(&y);
     BigFloat e;

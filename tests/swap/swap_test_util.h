@@ -104,3 +104,26 @@ struct StagingBuffer {
         run_io_buffer_bytes = saved_bytes;
     }
 };
+
+// A new Advanced Swap number sign * w * B^exponent (words least significant
+// first), made from a BigInt.
+inline SwapFloat swap_number(uint32_t sign, int64_t exponent, const std::vector<uint32_t>& w) {
+    BigInt b{};
+    b.shift = exponent;
+    b.length = w.size();
+    b.block = heap_alloc_words(nullptr, w.size() + 1);
+    b.words = b.block;
+    for (size_t i = 0; i < w.size(); i++)
+        b.words[i] = w[i];
+    b.capacity = w.size() + 1;
+    SwapFloat x;
+    swapnum_store_from_ram_advswap(&x, &b, sign);
+    return x;
+}
+
+// The stored words of x, read back in one window.
+inline std::vector<uint32_t> swap_words(const SwapFloat& x) {
+    std::vector<uint32_t> w(x.length);
+    swapnum_read_words_advswap(&x, x.exponent, x.length, w.data());
+    return w;
+}

@@ -10,25 +10,6 @@ namespace {
 
 constexpr uint64_t S = RAIDFILE_STRIPE_BYTES;
 
-// The stored words of x, read back one window.
-std::vector<uint32_t> stored(const SwapFloat& x) {
-    std::vector<uint32_t> w(x.length);
-    swapnum_read_words_advswap(&x, x.exponent, x.length, w.data());
-    return w;
-}
-
-BigInt bigint_of(const std::vector<uint32_t>& w, int64_t shift) {
-    BigInt b{};
-    b.shift = shift;
-    b.length = w.size();
-    b.block = heap_alloc_words(nullptr, w.size() + 1);
-    b.words = b.block;
-    for (size_t i = 0; i < w.size(); i++)
-        b.words[i] = w[i];
-    b.capacity = w.size() + 1;
-    return b;
-}
-
 TEST(SwapFloat, MakeReadWindowsAndRelease) {
     SwapDisks disks(3);
     StagingBuffer staging(3 * S);
@@ -36,16 +17,14 @@ TEST(SwapFloat, MakeReadWindowsAndRelease) {
     std::vector<uint32_t> w(3 * S / 4 + 1001);
     for (size_t i = 0; i < w.size(); i++)
         w[i] = (uint32_t)(i * 2654435761u) | 1;
-    BigInt b = bigint_of(w, -5);
-    SwapFloat x;
-    swapnum_store_from_ram_advswap(&x, &b, 0);
+    SwapFloat x = swap_number(0, -5, w);
     EXPECT_EQ(x.sign, 0u);
     EXPECT_EQ(x.exponent, -5);
     EXPECT_EQ(x.length, w.size());
     EXPECT_EQ(x.capacity, w.size() + 2);
     EXPECT_EQ(x.pointer.offset, 0u);
     EXPECT_EQ(x.pointer.file->total_bytes, 4 * (w.size() + 2));
-    EXPECT_EQ(stored(x), w);
+    EXPECT_EQ(swap_words(x), w);
 
     const int64_t top = x.exponent + (int64_t)x.length;
     struct Word {
@@ -87,12 +66,11 @@ TEST(SwapFloat, MakeReadWindowsAndRelease) {
     EXPECT_EQ(one.length, 1u);
     EXPECT_EQ(one.capacity, 1u);
     EXPECT_EQ(one.exponent, 0);
-    EXPECT_EQ(stored(one), std::vector<uint32_t>{1});
+    EXPECT_EQ(swap_words(one), std::vector<uint32_t>{1});
     swapnum_release_advswap(&one);
 
     // An empty source is zero with no file.
-    BigInt e = bigint_of({}, 3);
-    swapnum_store_from_ram_advswap(&x, &e, 1);
+    x = swap_number(1, 3, {});
     EXPECT_EQ(x.length, 0u);
     EXPECT_EQ(swapnum_read_word_advswap(&x, 0), 0u);
     EXPECT_TRUE(disks.files().empty());
@@ -122,7 +100,7 @@ TEST(SwapFloat, MoveFromRamAndFromABasicSwapStore) {
         EXPECT_EQ(x.sign, 0u);
         EXPECT_EQ(x.exponent, 12);
         EXPECT_EQ(x.capacity, 6u);
-        EXPECT_EQ(stored(x), w);
+        EXPECT_EQ(swap_words(x), w);
         // Only the number's own files are left: the store's went.
         EXPECT_EQ(disks.files().size(), 2u);
         swapnum_release_advswap(&x);
@@ -147,9 +125,7 @@ TEST(SwapFloat, TrimLowZeros) {
         std::vector<uint32_t> w(c.length, 0);
         for (uint64_t i = c.zeros; i < c.length; i++)
             w[i] = (uint32_t)i + 1;
-        BigInt b = bigint_of(w, 100);
-        SwapFloat x;
-        swapnum_store_from_ram_advswap(&x, &b, 1);
+        SwapFloat x = swap_number(1, 100, w);
         testing::internal::CaptureStdout();
         swapnum_trim_low_zeros_advswap(&x);
         std::string out = testing::internal::GetCapturedStdout();
@@ -166,7 +142,7 @@ TEST(SwapFloat, TrimLowZeros) {
         EXPECT_EQ(x.exponent, 100 + (int64_t)c.dropped);
         EXPECT_EQ(x.length, c.length - c.dropped);
         EXPECT_EQ(x.pointer.offset, 4 * c.dropped);
-        EXPECT_EQ(stored(x), std::vector<uint32_t>(w.begin() + c.dropped, w.end()));
+        EXPECT_EQ(swap_words(x), std::vector<uint32_t>(w.begin() + c.dropped, w.end()));
         swapnum_release_advswap(&x);
         EXPECT_TRUE(disks.files().empty());
     }

@@ -105,3 +105,7 @@ constexpr uint64_t HNTT_SPARE_KEPT = ~(uint64_t)0;
 int64_t hntt_square_swap_stages(Heap* heap, SwapStoreLocation* src, uint64_t len,
                                 SwapStoreLocation* dst, uint64_t* out_len, uint64_t cut,
                                 const FftTwiddleTables* twiddles, uint32_t t, uint64_t spare);
+// The same on trimmed operands with the transfers of io.
+int64_t hntt_square_swap_stages_io(Heap* heap, const HnttSwapIo* io, const void* src, uint64_t len,
+                                   const void* dst, uint64_t* out_len, uint64_t cut,
+                                   const FftTwiddleTables* twiddles, uint32_t t, uint64_t spare);

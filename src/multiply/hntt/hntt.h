@@ -521,6 +521,23 @@ struct SwapStoreLocation;
                                               SwapStoreLocation* dst, uint64_t* out_len,
                                               uint64_t cut, const FftTwiddleTables* twiddles,
                                               uint32_t t);
+// The same with the transfers of another kind of swap-resident number: io
+// reads an operand's words from a location of its own kind and writes the
+// product's there. The operands come trimmed (cut <= lenA, lenB; a square's
+// cut <= len).
+struct HnttSwapIo {
+    void (*read)(void* context, const void* location, void* words, uint64_t bytes);
+    void (*write)(void* context, const void* location, const void* words, uint64_t bytes);
+    void* context;
+};
+[[nodiscard]] int64_t hntt_square_swap_io(Heap* heap, const HnttSwapIo* io, const void* src,
+                                          uint64_t len, const void* dst, uint64_t* out_len,
+                                          uint64_t cut, const FftTwiddleTables* twiddles,
+                                          uint32_t t);
+[[nodiscard]] int64_t hntt_multiply_swap_io(Heap* heap, const HnttSwapIo* io, const void* srcA,
+                                            uint64_t lenA, const void* srcB, uint64_t lenB,
+                                            const void* dst, uint64_t* out_len, uint64_t cut,
+                                            const FftTwiddleTables* twiddles, uint32_t t);
 // In one buffer, when the pool cannot hold the working set above: the square
 // transforms back in place and recombines into its operand buffer or its own
 // transform buffer; the product runs hntt_multiply_in_place. 1. lenA >= lenB.

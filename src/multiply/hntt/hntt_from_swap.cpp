@@ -30,6 +30,16 @@ void multiply_shape(HnttShape* sh, uint32_t* k, uint64_t size, uint32_t t,
     hntt_shape(sh, *k, m, t, twiddles, false);
 }
 
+void store_read(void*, const void* location, void* words, uint64_t bytes) {
+    swapio_store_read(*(const SwapStoreLocation*)location, words, bytes);
+}
+
+void store_write(void*, const void* location, const void* words, uint64_t bytes) {
+    swapio_store_write(*(const SwapStoreLocation*)location, words, bytes);
+}
+
+const HnttSwapIo STORE_IO = {store_read, store_write, nullptr};
+
 } // namespace
 
 void hntt_trim_swap_product(SwapStoreLocation* a, uint64_t* la, SwapStoreLocation* b, uint64_t* lb,
@@ -80,6 +90,13 @@ int64_t hntt_square_swap_stages(Heap* heap, SwapStoreLocation* src, uint64_t len
                                 SwapStoreLocation* dst, uint64_t* out_len, uint64_t cut,
                                 const FftTwiddleTables* twiddles, uint32_t t, uint64_t spare) {
     hntt_trim_swap_square(src, &len, &cut);
+    return hntt_square_swap_stages_io(heap, &STORE_IO, src, len, dst, out_len, cut, twiddles, t,
+                                      spare);
+}
+
+int64_t hntt_square_swap_stages_io(Heap* heap, const HnttSwapIo* io, const void* src, uint64_t len,
+                                   const void* dst, uint64_t* out_len, uint64_t cut,
+                                   const FftTwiddleTables* twiddles, uint32_t t, uint64_t spare) {
     const uint64_t K = 2 * len, F = K - cut;
     if (spare == HNTT_SPARE_KEPT) spare = F - len;
     uint32_t k;
@@ -92,7 +109,7 @@ int64_t hntt_square_swap_stages(Heap* heap, SwapStoreLocation* src, uint64_t len
     void* E = heap_alloc(heap, (4 * sh.plan.scratch_words) << W, 16);
     uint32_t* scratch = (uint32_t*)heap_alloc(heap, 4 * ((2 * n + 2) << W), 8);
 
-    swapio_store_read(*src, words, 4 * len);
+    io->read(io->context, src, words, 4 * len);
     hntt_forward_mt(words, len, p, X, n, s, k, scratch, W);
     fnt_pointwise_square_mt(X, n, s, k, E, &sh.plan, W);
     if (hntt_fault_hook) hntt_fault_hook(X, n, k);
@@ -109,7 +126,7 @@ int64_t hntt_square_swap_stages(Heap* heap, SwapStoreLocation* src, uint64_t len
         product = X + cut;
     }
     if (r == 0) {
-        swapio_store_write(*dst, product, 4 * F);
+        io->write(io->context, dst, product, 4 * F);
         *out_len = hntt_top_length(product, F);
     }
     heap_free(X);
@@ -130,6 +147,20 @@ int64_t hntt_multiply_from_swap(Heap* heap, SwapStoreLocation* srcA, uint64_t le
                                 uint64_t* out_len, uint64_t cut, const FftTwiddleTables* twiddles,
                                 uint32_t t) {
     hntt_trim_swap_product(srcA, &lenA, srcB, &lenB, &cut);
+    return hntt_multiply_swap_io(heap, &STORE_IO, srcA, lenA, srcB, lenB, dst, out_len, cut,
+                                 twiddles, t);
+}
+
+int64_t hntt_square_swap_io(Heap* heap, const HnttSwapIo* io, const void* src, uint64_t len,
+                            const void* dst, uint64_t* out_len, uint64_t cut,
+                            const FftTwiddleTables* twiddles, uint32_t t) {
+    return hntt_square_swap_stages_io(heap, io, src, len, dst, out_len, cut, twiddles, t,
+                                      HNTT_SPARE_KEPT);
+}
+
+int64_t hntt_multiply_swap_io(Heap* heap, const HnttSwapIo* io, const void* srcA, uint64_t lenA,
+                              const void* srcB, uint64_t lenB, const void* dst, uint64_t* out_len,
+                              uint64_t cut, const FftTwiddleTables* twiddles, uint32_t t) {
     const uint64_t S = lenA + lenB;
     uint32_t k;
     HnttShape sh;
@@ -142,8 +173,8 @@ int64_t hntt_multiply_from_swap(Heap* heap, SwapStoreLocation* srcA, uint64_t le
     void* E = heap_alloc(heap, hntt_pointwise_scratch_bytes(n, W), 16);
     uint32_t* F = (uint32_t*)heap_alloc(heap, 4 * ((2 * n + 2) << W), 8);
 
-    swapio_store_read(*srcA, words, 4 * lenA);
-    swapio_store_read(*srcB, words + lenA, 4 * lenB);
+    io->read(io->context, srcA, words, 4 * lenA);
+    io->read(io->context, srcB, words + lenA, 4 * lenB);
     if (W == 0) {
         hntt_forward(words, lenA, p, X, n, n + 1, k, F);
         hntt_forward(words + lenA, lenB, p, Y, n, n + 1, k, F);
@@ -156,7 +187,7 @@ int64_t hntt_multiply_from_swap(Heap* heap, SwapStoreLocation* srcA, uint64_t le
     if (hntt_fault_hook) hntt_fault_hook(X, n, k);
     uint32_t r = hntt_inverse_recombine(words, S, cut, p, X, n, n + 1, k, F, W);
     if (r == 0) {
-        swapio_store_write(*dst, words, 4 * (S - cut));
+        io->write(io->context, dst, words, 4 * (S - cut));
         *out_len = hntt_top_length(words, S - cut);
     }
     heap_free(X);
