@@ -46,7 +46,7 @@ struct MiddleBuffers {
     uint32_t* transform;
     void* element_scratch;
     const FntProductPlan* plan;
-    uint8_t* staging;
+    void* staging;
     uint64_t staging_bytes;
 };
 
@@ -98,7 +98,7 @@ int five_step(const SwapDiskList* disks, uint64_t slack, SwapPointer a, uint64_t
               uint32_t keep_a, const SwapPointer* b, uint64_t lb, uint32_t keep_b, SwapPointer* out,
               uint64_t cut, uint64_t p, uint64_t n, uint32_t k, uint64_t S, uint32_t* raw,
               uint32_t* work, uint32_t* carry, uint32_t* transform, void* pointwise,
-              const FntProductPlan* plan, uint8_t* staging, uint64_t staging_bytes, uint32_t T,
+              const FntProductPlan* plan, void* staging, uint64_t staging_bytes, uint32_t T,
               int32_t status_level) {
     SwapMulPlan shape;
     int refused = b ? swapmul_multiply_5step_check(k, n, p, S, T, &shape)
@@ -147,7 +147,7 @@ int swapmul_multiply_5step(const SwapDiskList* disks, uint64_t slack, SwapPointe
                            SwapPointer* out, uint64_t cut, uint64_t p, uint64_t n, uint32_t k,
                            uint64_t S, uint32_t* raw, uint32_t* work, uint32_t* carry,
                            uint32_t* transform, void* pointwise, const FntProductPlan* plan,
-                           uint8_t* staging, uint64_t staging_bytes, uint32_t T,
+                           void* staging, uint64_t staging_bytes, uint32_t T,
                            int32_t status_level) {
     return five_step(disks, slack, a, la, keep_a, &b, lb, keep_b, out, cut, p, n, k, S, raw, work,
                      carry, transform, pointwise, plan, staging, staging_bytes, T, status_level);
@@ -157,8 +157,7 @@ int swapmul_square_5step(const SwapDiskList* disks, uint64_t slack, SwapPointer 
                          uint32_t keep_a, SwapPointer* out, uint64_t cut, uint64_t p, uint64_t n,
                          uint32_t k, uint64_t S, uint32_t* raw, uint32_t* work, uint32_t* carry,
                          uint32_t* transform, void* pointwise, const FntProductPlan* plan,
-                         uint8_t* staging, uint64_t staging_bytes, uint32_t T,
-                         int32_t status_level) {
+                         void* staging, uint64_t staging_bytes, uint32_t T, int32_t status_level) {
     return five_step(disks, slack, a, l, keep_a, nullptr, l, 1, out, cut, p, n, k, S, raw, work,
                      carry, transform, pointwise, plan, staging, staging_bytes, T, status_level);
 }

@@ -59,7 +59,7 @@ uint64_t add_one(uint32_t* words, uint64_t count, bool* carried) {
 } // namespace
 
 void swapmul_add_words_ripple(const SwapPointer* at, uint64_t u, const uint32_t* source, uint64_t v,
-                              uint32_t* scratch, uint64_t w, uint8_t* staging,
+                              uint32_t* scratch, uint64_t w, void* staging,
                               uint64_t staging_bytes) {
     RaidFile* file = at->file;
     uint64_t offset = at->offset;
@@ -88,7 +88,7 @@ void swapmul_add_words_ripple(const SwapPointer* at, uint64_t u, const uint32_t*
 }
 
 void swapmul_add_row_carries(const RecombineContext* context, const uint32_t* carry, uint32_t a,
-                             uint32_t* scratch, uint64_t scratch_words, uint8_t* staging,
+                             uint32_t* scratch, uint64_t scratch_words, void* staging,
                              uint64_t staging_bytes) {
     const uint64_t R = 1ull << a, n = context->n, P = context->P, L = context->L;
     const uint64_t cut = context->cut, row_words = (1ull << (context->k - a)) * P;

@@ -13,7 +13,7 @@
 
 namespace {
 
-void read_groups(const ForwardReadArgs* g, uint8_t* staging, uint64_t staging_bytes) {
+void read_groups(const ForwardReadArgs* g, void* staging, uint64_t staging_bytes) {
     uint8_t* dst = (uint8_t*)g->destination;
     uint64_t end = 0;
     for (uint64_t r = 0; r < g->groups; r++) {
@@ -84,7 +84,7 @@ uint32_t* swapmul_words_to_elements(uint32_t* dst, uint64_t n, uint64_t stride, 
 
 void swapmul_forward_pass(SwapPointer src, uint64_t len, uint64_t p, SwapPointer dst, uint64_t n,
                           uint32_t k, uint64_t d, uint32_t s, uint32_t* raw, uint32_t* work,
-                          uint32_t* scratch, uint8_t* staging, uint64_t staging_bytes, uint32_t t) {
+                          uint32_t* scratch, void* staging, uint64_t staging_bytes, uint32_t t) {
     const uint64_t N2 = 1ull << (k - s), R = 1ull << s, e = n + 1;
     const uint64_t cap = d < (1ull << k) ? d : (1ull << k);
     const uint64_t B = (cap >> (s + 1)) << s;

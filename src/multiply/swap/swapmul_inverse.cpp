@@ -22,14 +22,14 @@ struct RowsWriteArgs {
     uint64_t run_bytes;
     uint64_t run_stride;
     uint64_t rows;
-    uint8_t* staging;
+    void* staging;
     uint64_t staging_bytes;
 };
 
 struct RowsWriteReadArgs {
     RowsWriteArgs write;
     RowsReadArgs read; // its staging fields are not used
-    uint8_t* staging;
+    void* staging;
     uint64_t staging_bytes;
 };
 
@@ -57,8 +57,7 @@ uint32_t swapmul_inverse_write_read_thread(void* args) {
 
 void swapmul_write_rows(const SwapPointer* product, uint64_t run0_byte, uint64_t end_byte,
                         uint64_t start_byte, const uint32_t* source, uint64_t run_bytes,
-                        uint64_t run_stride, uint64_t rows, uint8_t* staging,
-                        uint64_t staging_bytes) {
+                        uint64_t run_stride, uint64_t rows, void* staging, uint64_t staging_bytes) {
     const uint64_t run = run_bytes / 4, L = end_byte / 4, cut = start_byte / 4;
     for (uint64_t r = 0; r < rows; r++, source += run) {
         uint64_t x = (run0_byte + r * run_stride) / 4;
@@ -74,7 +73,7 @@ void swapmul_write_rows(const SwapPointer* product, uint64_t run0_byte, uint64_t
 int swapmul_inverse_pass(const SwapPointer* product, uint64_t L, uint64_t cut, uint64_t P,
                          const SwapPointer* input, uint64_t n, uint32_t k, uint64_t W, uint32_t a,
                          uint32_t* raw, uint32_t* work, uint32_t* carry, uint32_t* scratch,
-                         uint8_t* staging, uint64_t staging_bytes, uint32_t f) {
+                         void* staging, uint64_t staging_bytes, uint32_t f) {
     const uint64_t R = 1ull << a, G = 1ull << (k - a), e = n + 1;
     const uint64_t cap = W < (1ull << k) ? W : (1ull << k);
     const uint64_t B = (cap / 2) >> a << a, Bc = B >> a;

@@ -8,7 +8,7 @@
 namespace {
 
 void transfer_block(RaidFile* file, uint64_t offset, uint32_t* half, uint64_t chunk_bytes,
-                    uint64_t stride, uint64_t chunks, uint8_t* staging, uint64_t staging_bytes,
+                    uint64_t stride, uint64_t chunks, void* staging, uint64_t staging_bytes,
                     bool write) {
     RowsReadArgs rows = {file, offset, half, chunk_bytes, stride, chunks, staging, staging_bytes};
     if (write)
@@ -29,7 +29,7 @@ uint32_t swapmul_middle_write_read_thread(void* args) {
 }
 
 void swapmul_middle_pass(uint32_t direction, SwapPointer row, uint64_t n, uint32_t K, uint64_t d,
-                         uint32_t l, uint32_t* work, uint32_t* scratch, uint8_t* staging,
+                         uint32_t l, uint32_t* work, uint32_t* scratch, void* staging,
                          uint64_t staging_bytes, uint32_t t) {
     const uint64_t N2 = 1ull << (K - l), R = 1ull << l, e = n + 1;
     const uint64_t cap = d < (1ull << K) ? d : (1ull << K);

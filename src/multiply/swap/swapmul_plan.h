@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "multiply/hntt/hntt.h"
+#include "multiply/swap/swapmul.h"
 #include "swap/swap.h"
 
 struct SwapDiskList;
@@ -80,7 +81,7 @@ struct ForwardReadArgs {
     uint64_t group_bytes;
     uint64_t row_stride;
     uint64_t groups;
-    uint8_t* staging;
+    void* staging;
     uint64_t staging_bytes;
 };
 
@@ -93,7 +94,7 @@ struct RowsReadArgs {
     uint64_t chunk_bytes;
     uint64_t stride;
     uint64_t rows;
-    uint8_t* staging;
+    void* staging;
     uint64_t staging_bytes;
 };
 typedef RowsReadArgs ForwardWriteArgs;
@@ -106,7 +107,7 @@ struct ForwardWriteReadArgs {
     uint64_t stride;
     uint64_t chunks;
     ForwardReadArgs read; // its staging fields are not used
-    uint8_t* staging;
+    void* staging;
     uint64_t staging_bytes;
 };
 
@@ -122,7 +123,7 @@ struct MiddleWriteReadArgs {
     uint64_t read_chunk_bytes;
     uint64_t read_stride;
     uint64_t read_chunks;
-    uint8_t* staging;
+    void* staging;
     uint64_t staging_bytes;
 };
 
@@ -143,7 +144,7 @@ uint32_t* swapmul_words_to_elements(uint32_t* dst, uint64_t n, uint64_t stride, 
 // raw: 2 B p words, work: 2 B (n + 1) words, scratch: (2n + 2) 2^t words.
 void swapmul_forward_pass(SwapPointer src, uint64_t len, uint64_t p, SwapPointer dst, uint64_t n,
                           uint32_t k, uint64_t d, uint32_t s, uint32_t* raw, uint32_t* work,
-                          uint32_t* scratch, uint8_t* staging, uint64_t staging_bytes, uint32_t t);
+                          uint32_t* scratch, void* staging, uint64_t staging_bytes, uint32_t t);
 
 // Rows of 2^e elements of a region of 2^k elements: the last e forward
 // levels of each row, element products (squares), the first e inverse levels,
@@ -151,16 +152,16 @@ void swapmul_forward_pass(SwapPointer src, uint64_t len, uint64_t p, SwapPointer
 void swapmul_pointwise_multiply_pass(SwapPointer a, SwapPointer b, uint64_t n, uint32_t k,
                                      uint32_t D, uint32_t e, uint32_t* work, uint32_t* scratch,
                                      void* element_scratch, const FntProductPlan* plan,
-                                     uint8_t* staging, uint64_t staging_bytes, uint32_t t);
+                                     void* staging, uint64_t staging_bytes, uint32_t t);
 void swapmul_pointwise_square_pass(SwapPointer a, uint64_t n, uint32_t k, uint32_t D, uint32_t e,
                                    uint32_t* work, uint32_t* scratch, void* element_scratch,
-                                   const FntProductPlan* plan, uint8_t* staging,
+                                   const FntProductPlan* plan, void* staging,
                                    uint64_t staging_bytes, uint32_t t);
 
 // One row of 2^K elements: l more levels down its columns, forward
 // (direction 1) or their inverse (direction 0), in place.
 void swapmul_middle_pass(uint32_t direction, SwapPointer row, uint64_t n, uint32_t K, uint64_t d,
-                         uint32_t l, uint32_t* work, uint32_t* scratch, uint8_t* staging,
+                         uint32_t l, uint32_t* work, uint32_t* scratch, void* staging,
                          uint64_t staging_bytes, uint32_t t);
 // Pushes "( index / count )" as one segment of the status line.
 void swapmul_print_block_status(int64_t index, int64_t count);
@@ -180,7 +181,7 @@ struct RecombineContext {
 int swapmul_inverse_pass(const SwapPointer* product, uint64_t L, uint64_t cut, uint64_t P,
                          const SwapPointer* input, uint64_t n, uint32_t k, uint64_t W, uint32_t a,
                          uint32_t* raw, uint32_t* work, uint32_t* carry, uint32_t* scratch,
-                         uint8_t* staging, uint64_t staging_bytes, uint32_t f);
+                         void* staging, uint64_t staging_bytes, uint32_t f);
 // Element i scaled by 2^-k, checked (1 when word n-1 or n is set) and added:
 // P words to dst, the overlap n - P words kept in the row's accumulator.
 int swapmul_recombine_element(const RecombineContext* context, uint32_t* dst,
@@ -189,17 +190,15 @@ int swapmul_recombine_element(const RecombineContext* context, uint32_t* dst,
 // The runs of one output half into the stored window [cut, L) of the product.
 void swapmul_write_rows(const SwapPointer* product, uint64_t run0_byte, uint64_t end_byte,
                         uint64_t start_byte, const uint32_t* source, uint64_t run_bytes,
-                        uint64_t run_stride, uint64_t rows, uint8_t* staging,
-                        uint64_t staging_bytes);
+                        uint64_t run_stride, uint64_t rows, void* staging, uint64_t staging_bytes);
 // Accumulator i - 1 added at the first words of row i, carries rippled.
 void swapmul_add_row_carries(const RecombineContext* context, const uint32_t* carry, uint32_t a,
-                             uint32_t* scratch, uint64_t scratch_words, uint8_t* staging,
+                             uint32_t* scratch, uint64_t scratch_words, void* staging,
                              uint64_t staging_bytes);
 // v source words added at the stored word x (u stored words from x to the
 // end), the carry rippled through at most u words, w scratch words at a time.
 void swapmul_add_words_ripple(const SwapPointer* at, uint64_t u, const uint32_t* source, uint64_t v,
-                              uint32_t* scratch, uint64_t w, uint8_t* staging,
-                              uint64_t staging_bytes);
+                              uint32_t* scratch, uint64_t w, void* staging, uint64_t staging_bytes);
 
 // ---------------------------------------------------------------------------
 // Drivers (swapmul_3step.cpp, swapmul_5step.cpp): the pass files, the order
@@ -216,27 +215,23 @@ int swapmul_multiply_3step(const SwapDiskList* disks, uint64_t slack, SwapPointe
                            SwapPointer* out, uint64_t cut, uint64_t p, uint64_t n, uint32_t k,
                            uint64_t S, uint32_t* raw, uint32_t* work, uint32_t* carry,
                            uint32_t* transform, void* pointwise, const FntProductPlan* plan,
-                           uint8_t* staging, uint64_t staging_bytes, uint32_t T,
-                           int32_t status_level);
+                           void* staging, uint64_t staging_bytes, uint32_t T, int32_t status_level);
 int swapmul_square_3step(const SwapDiskList* disks, uint64_t slack, SwapPointer a, uint64_t l,
                          uint32_t keep_a, SwapPointer* out, uint64_t cut, uint64_t p, uint64_t n,
                          uint32_t k, uint64_t S, uint32_t* raw, uint32_t* work, uint32_t* carry,
                          uint32_t* transform, void* pointwise, const FntProductPlan* plan,
-                         uint8_t* staging, uint64_t staging_bytes, uint32_t T,
-                         int32_t status_level);
+                         void* staging, uint64_t staging_bytes, uint32_t T, int32_t status_level);
 int swapmul_multiply_5step(const SwapDiskList* disks, uint64_t slack, SwapPointer a, uint64_t la,
                            uint32_t keep_a, SwapPointer b, uint64_t lb, uint32_t keep_b,
                            SwapPointer* out, uint64_t cut, uint64_t p, uint64_t n, uint32_t k,
                            uint64_t S, uint32_t* raw, uint32_t* work, uint32_t* carry,
                            uint32_t* transform, void* pointwise, const FntProductPlan* plan,
-                           uint8_t* staging, uint64_t staging_bytes, uint32_t T,
-                           int32_t status_level);
+                           void* staging, uint64_t staging_bytes, uint32_t T, int32_t status_level);
 int swapmul_square_5step(const SwapDiskList* disks, uint64_t slack, SwapPointer a, uint64_t l,
                          uint32_t keep_a, SwapPointer* out, uint64_t cut, uint64_t p, uint64_t n,
                          uint32_t k, uint64_t S, uint32_t* raw, uint32_t* work, uint32_t* carry,
                          uint32_t* transform, void* pointwise, const FntProductPlan* plan,
-                         uint8_t* staging, uint64_t staging_bytes, uint32_t T,
-                         int32_t status_level);
+                         void* staging, uint64_t staging_bytes, uint32_t T, int32_t status_level);
 
 // Progress of a driver: status-line segments at level 1, timed console
 // lines from level 2 on.
@@ -261,7 +256,7 @@ struct SwapMulDriver {
     uint32_t* work;
     uint32_t* carry;
     uint32_t* transform;
-    uint8_t* staging;
+    void* staging;
     uint64_t staging_bytes;
 };
 // A new pass file holding the forward pass of the operand; the operand's
@@ -302,12 +297,12 @@ void swapmul_square_plan_choose(uint64_t l, uint64_t free_bytes, uint64_t io_tar
                                             uint64_t min_io_bytes, SwapPointer a, uint64_t la,
                                             SwapPointer b, uint64_t lb, SwapPointer* out,
                                             uint64_t cut, const FftTwiddleTables* twiddles,
-                                            uint8_t* staging, uint64_t staging_bytes,
+                                            void* staging, uint64_t staging_bytes,
                                             uint32_t thread_levels, int32_t status_level);
 [[nodiscard]] int64_t swapmul_square_plan(Heap* heap, const SwapDiskList* disks,
                                           uint64_t min_io_bytes, SwapPointer a, uint64_t l,
                                           SwapPointer* out, uint64_t cut,
-                                          const FftTwiddleTables* twiddles, uint8_t* staging,
+                                          const FftTwiddleTables* twiddles, void* staging,
                                           uint64_t staging_bytes, uint32_t thread_levels,
                                           int32_t status_level);
 
@@ -324,12 +319,12 @@ void swapmul_square_plan_choose(uint64_t l, uint64_t free_bytes, uint64_t io_tar
                                                       SwapPointer* b, uint64_t lb, SwapPointer out,
                                                       uint64_t* out_len, uint64_t cut,
                                                       const FftTwiddleTables* twiddles,
-                                                      uint8_t* staging, uint64_t staging_bytes,
+                                                      void* staging, uint64_t staging_bytes,
                                                       uint32_t thread_levels);
 [[nodiscard]] int64_t swapmul_square_reduced_memory(Heap* heap, SwapPointer* a, uint64_t len,
                                                     SwapPointer out, uint64_t* out_len,
                                                     uint64_t cut, const FftTwiddleTables* twiddles,
-                                                    uint8_t* staging, uint64_t staging_bytes,
+                                                    void* staging, uint64_t staging_bytes,
                                                     uint32_t thread_levels);
 // count words from words set to zero; nothing for count <= 0.
 void swapmul_zero_words(uint32_t* words, intptr_t count);

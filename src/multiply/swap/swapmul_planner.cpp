@@ -108,7 +108,7 @@ void release(PlanBuffers* b) {
 // caller has trimmed.
 int64_t plan_run(Heap* heap, const SwapDiskList* disks, uint64_t min_io_bytes, SwapPointer a,
                  uint64_t la, const SwapPointer* b, uint64_t lb, SwapPointer* out, uint64_t cut,
-                 const FftTwiddleTables* twiddles, uint8_t* staging, uint64_t staging_bytes,
+                 const FftTwiddleTables* twiddles, void* staging, uint64_t staging_bytes,
                  uint32_t T, int32_t status_level) {
     const bool square = b == nullptr;
     const uint64_t target = io_target(disks, min_io_bytes);
@@ -160,29 +160,18 @@ void swapmul_square_plan_choose(uint64_t l, uint64_t free_bytes, uint64_t io_tar
 int64_t swapmul_multiply_plan(Heap* heap, const SwapDiskList* disks, uint64_t min_io_bytes,
                               SwapPointer a, uint64_t la, SwapPointer b, uint64_t lb,
                               SwapPointer* out, uint64_t cut, const FftTwiddleTables* twiddles,
-                              uint8_t* staging, uint64_t staging_bytes, uint32_t thread_levels,
+                              void* staging, uint64_t staging_bytes, uint32_t thread_levels,
                               int32_t status_level) {
-    // Operand words below the cut's excess over the other operand reach only
-    // dropped product words.
-    uint64_t drop_b = cut > la ? cut - la : 0, drop_a = cut > lb ? cut - lb : 0;
-    a.offset += 4 * drop_a;
-    b.offset += 4 * drop_b;
-    return plan_run(heap, disks, min_io_bytes, a, la - drop_a, &b, lb - drop_b, out,
-                    cut - drop_a - drop_b, twiddles, staging, staging_bytes, thread_levels,
-                    status_level);
+    swapmul_trim_product(&a, &la, &b, &lb, &cut);
+    return plan_run(heap, disks, min_io_bytes, a, la, &b, lb, out, cut, twiddles, staging,
+                    staging_bytes, thread_levels, status_level);
 }
 
 int64_t swapmul_square_plan(Heap* heap, const SwapDiskList* disks, uint64_t min_io_bytes,
                             SwapPointer a, uint64_t l, SwapPointer* out, uint64_t cut,
-                            const FftTwiddleTables* twiddles, uint8_t* staging,
-                            uint64_t staging_bytes, uint32_t thread_levels, int32_t status_level) {
-    if (cut > l) {
-        // The square of the words above the cut's excess keeps the same words.
-        uint64_t d = cut - l;
-        a.offset += 4 * d;
-        l -= d;
-        cut = l;
-    }
+                            const FftTwiddleTables* twiddles, void* staging, uint64_t staging_bytes,
+                            uint32_t thread_levels, int32_t status_level) {
+    swapmul_trim_square(&a, &l, &cut);
     return plan_run(heap, disks, min_io_bytes, a, l, nullptr, l, out, cut, twiddles, staging,
                     staging_bytes, thread_levels, status_level);
 }

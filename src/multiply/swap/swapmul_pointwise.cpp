@@ -16,7 +16,7 @@ struct PointwiseTransferArgs {
     SwapPointer location;
     uint32_t* buffer;
     uint64_t bytes;
-    uint8_t* staging;
+    void* staging;
     uint64_t staging_bytes;
 };
 
@@ -26,7 +26,7 @@ struct PointwiseReadPairArgs {
     uint32_t* a_destination;
     uint32_t* b_destination;
     uint64_t bytes;
-    uint8_t* staging;
+    void* staging;
     uint64_t staging_bytes;
 };
 
@@ -37,7 +37,7 @@ struct PointwiseWriteReadPairArgs {
     uint32_t* a_slot;
     uint32_t* b_slot;
     uint64_t bytes;
-    uint8_t* staging;
+    void* staging;
     uint64_t staging_bytes;
 };
 
@@ -46,15 +46,15 @@ struct PointwiseWriteReadArgs {
     SwapPointer read;
     uint32_t* slot;
     uint64_t bytes;
-    uint8_t* staging;
+    void* staging;
     uint64_t staging_bytes;
 };
 
-void read_at(SwapPointer at, uint32_t* to, uint64_t bytes, uint8_t* staging, uint64_t sb) {
+void read_at(SwapPointer at, uint32_t* to, uint64_t bytes, void* staging, uint64_t sb) {
     raidfile_read(at.file, at.offset, to, bytes, staging, sb);
 }
 
-void write_at(SwapPointer at, const uint32_t* from, uint64_t bytes, uint8_t* staging, uint64_t sb) {
+void write_at(SwapPointer at, const uint32_t* from, uint64_t bytes, void* staging, uint64_t sb) {
     raidfile_write(at.file, at.offset, from, bytes, staging, sb);
 }
 
@@ -140,7 +140,7 @@ uint32_t min_u32(uint32_t a, uint32_t b) {
 void swapmul_pointwise_multiply_pass(SwapPointer a, SwapPointer b, uint64_t n, uint32_t k,
                                      uint32_t D, uint32_t e, uint32_t* work, uint32_t* scratch,
                                      void* element_scratch, const FntProductPlan* plan,
-                                     uint8_t* staging, uint64_t staging_bytes, uint32_t t) {
+                                     void* staging, uint64_t staging_bytes, uint32_t t) {
     const uint32_t bl = min_u32(k, D) - 2;
     if (min_u32(k, D) < 2 || e > bl)
         fatal_assertion(L"Critical Algorithmic Failure: ", L"", L"Pointwise block too small.");
@@ -190,7 +190,7 @@ void swapmul_pointwise_multiply_pass(SwapPointer a, SwapPointer b, uint64_t n, u
 
 void swapmul_pointwise_square_pass(SwapPointer a, uint64_t n, uint32_t k, uint32_t D, uint32_t e,
                                    uint32_t* work, uint32_t* scratch, void* element_scratch,
-                                   const FntProductPlan* plan, uint8_t* staging,
+                                   const FntProductPlan* plan, void* staging,
                                    uint64_t staging_bytes, uint32_t t) {
     const uint32_t bl = min_u32(k, D) - 1;
     if (min_u32(k, D) < 1 || e > bl)

@@ -32,17 +32,9 @@ void swapmul_zero_words(uint32_t* words, intptr_t count) {
 int64_t swapmul_multiply_reduced_memory(Heap* heap, SwapPointer* a, uint64_t la, SwapPointer* b,
                                         uint64_t lb, SwapPointer out, uint64_t* out_len,
                                         uint64_t cut, const FftTwiddleTables* twiddles,
-                                        uint8_t* staging, uint64_t staging_bytes,
+                                        void* staging, uint64_t staging_bytes,
                                         uint32_t thread_levels) {
-    // Words of one operand below the cut's excess over the other reach only
-    // dropped product words.
-    uint64_t drop_b = cut > la ? cut - la : 0, drop_a = cut > lb ? cut - lb : 0;
-    a->offset += 4 * drop_a;
-    la -= drop_a;
-    b->offset += 4 * drop_b;
-    lb -= drop_b;
-    cut -= drop_a + drop_b;
-
+    swapmul_trim_product(a, &la, b, &lb, &cut);
     uint32_t k, m;
     if (hntt_params_multiply(2 * (la > lb ? la : lb), &k, &m) != 0) size_exceeded();
     const uint64_t n = ((uint64_t)m << k) >> 7, p = (((uint64_t)m << k) >> 8) - 1;
@@ -64,14 +56,9 @@ int64_t swapmul_multiply_reduced_memory(Heap* heap, SwapPointer* a, uint64_t la,
 
 int64_t swapmul_square_reduced_memory(Heap* heap, SwapPointer* a, uint64_t len, SwapPointer out,
                                       uint64_t* out_len, uint64_t cut,
-                                      const FftTwiddleTables* twiddles, uint8_t* staging,
+                                      const FftTwiddleTables* twiddles, void* staging,
                                       uint64_t staging_bytes, uint32_t thread_levels) {
-    if (cut > len) {
-        uint64_t d = cut - len;
-        a->offset += 4 * d;
-        len -= d;
-        cut = len;
-    }
+    swapmul_trim_square(a, &len, &cut);
     uint32_t k, m;
     if (hntt_params_square(2 * len, &k, &m) != 0) size_exceeded();
     const uint32_t t = hntt_pointwise_thread_levels(k, thread_levels);
