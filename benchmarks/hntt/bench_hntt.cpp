@@ -9,8 +9,9 @@
 // the repeats, CPU time of all threads), the pool's peak bytes and the
 // product memory estimate of the big-number core for the same size.
 // --stages splits a product into its forward transforms, element products and
-// inverse with recombination (best of REPEATS each); --elements times one
-// element product and one element square of N words (ns per element and per
+// inverse with recombination (best of REPEATS each: CPU time on one thread,
+// wall time on more); --elements times one element product and one element
+// square of N words (the least CPU time of the repeats, per element and per
 // FFT point).
 #include <chrono>
 #include <cstdio>
@@ -23,19 +24,21 @@
 #include "bignum/bignum.h"
 #include "multiply/fft/fft.h"
 #include "multiply/hntt/hntt.h"
+#include "platform/platform.h"
 
 static double now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
-// Best of `repeats` runs of f, in seconds.
-template <typename F> static double best_of(int repeats, F&& f) {
+// Best of `repeats` runs of f, in seconds of wall time, or of the process's
+// CPU time (the steadier figure for one thread on a loaded machine).
+template <typename F> static double best_of(int repeats, F&& f, bool cpu = false) {
     double best = 1e300;
     for (int r = 0; r < repeats; r++) {
-        double t0 = now();
+        double t0 = cpu ? platform_cpu_seconds(true) : now();
         f();
-        double t = now() - t0;
+        double t = (cpu ? platform_cpu_seconds(true) : now()) - t0;
         if (t < best) best = t;
     }
     return best;
@@ -59,21 +62,25 @@ static int elements(int argc, char** argv) {
             x0[j] = (uint32_t)g(), y[j] = (uint32_t)g();
         void* s = heap_alloc(nullptr, 4 * mul.scratch_words + 64, 16);
         int reps = (int)(2e7 / (double)(16 * n)) + 3;
-        double tm = best_of(15,
-                            [&] {
-                                for (int q = 0; q < reps; q++) {
-                                    x = x0;
-                                    fnt_element_multiply(x.data(), y.data(), n, s, &mul);
-                                }
-                            }) /
+        double tm = best_of(
+                        15,
+                        [&] {
+                            for (int q = 0; q < reps; q++) {
+                                x = x0;
+                                fnt_element_multiply(x.data(), y.data(), n, s, &mul);
+                            }
+                        },
+                        true) /
                     reps;
-        double ts = best_of(15,
-                            [&] {
-                                for (int q = 0; q < reps; q++) {
-                                    x = x0;
-                                    fnt_element_square(x.data(), n, s, &sqr);
-                                }
-                            }) /
+        double ts = best_of(
+                        15,
+                        [&] {
+                            for (int q = 0; q < reps; q++) {
+                                x = x0;
+                                fnt_element_square(x.data(), n, s, &sqr);
+                            }
+                        },
+                        true) /
                     reps;
         double pts = mul.mode == 1 ? (double)mul.points : 1;
         printf("n=%llu points=%llu bits=%u code=%u mul=%.2f us (%.2f ns/point) sqr=%.2f us (%.2f "
@@ -86,6 +93,8 @@ static int elements(int argc, char** argv) {
 }
 
 static int stages(uint64_t W, uint32_t t, bool square, int repeats) {
+    // One thread: CPU time; more: wall time.
+    const bool one = t == 0;
     std::mt19937_64 g(1);
     std::vector<uint32_t> a(W), b(W), out(2 * W);
     for (auto& w : a)
@@ -107,23 +116,34 @@ static int stages(uint64_t W, uint32_t t, bool square, int repeats) {
     uint64_t words = (n + 1) << k;
     std::vector<uint32_t> X(words), Y(words), Z(words), F((2 * n + 2) << T);
     void* S = heap_alloc(nullptr, hntt_pointwise_scratch_bytes(n, T), 16);
-    double f = best_of(repeats, [&] {
-        hntt_forward_mt(a.data(), W, p, X.data(), n, n + 1, k, F.data(), T);
-        if (!square) hntt_forward_mt(b.data(), W, p, Y.data(), n, n + 1, k, F.data(), T);
-    });
-    double e = best_of(repeats, [&] {
-        Z = X;
-        if (square)
-            fnt_pointwise_square_mt(Z.data(), n, n + 1, k, S, &plan, T);
-        else
-            fnt_pointwise_multiply_mt(Z.data(), Y.data(), n, n + 1, k, S, &plan, T);
-    });
-    double copy = best_of(repeats, [&] { Y = X; });
+    double f = best_of(
+        repeats,
+        [&] {
+            hntt_forward_mt(a.data(), W, p, X.data(), n, n + 1, k, F.data(), T);
+            if (!square) hntt_forward_mt(b.data(), W, p, Y.data(), n, n + 1, k, F.data(), T);
+        },
+        one);
+    double e = best_of(
+        repeats,
+        [&] {
+            Z = X;
+            if (square)
+                fnt_pointwise_square_mt(Z.data(), n, n + 1, k, S, &plan, T);
+            else
+                fnt_pointwise_multiply_mt(Z.data(), Y.data(), n, n + 1, k, S, &plan, T);
+        },
+        one);
+    double copy = best_of(
+        repeats, [&] { Y = X; }, one);
     std::vector<uint32_t> P = Z;
-    double r = best_of(repeats, [&] {
-        Z = P;
-        (void)hntt_inverse_recombine(out.data(), 2 * W, 0, p, Z.data(), n, n + 1, k, F.data(), T);
-    });
+    double r = best_of(
+        repeats,
+        [&] {
+            Z = P;
+            (void)hntt_inverse_recombine(out.data(), 2 * W, 0, p, Z.data(), n, n + 1, k, F.data(),
+                                         T);
+        },
+        one);
     printf("%s W=%llu t=%u k=%u m=%u n=%llu forward=%.2f elements=%.2f inverse=%.2f ns/word "
            "(a copy of one transform: %.2f)\n",
            square ? "sqr" : "mul", (unsigned long long)W, t, k, m, (unsigned long long)n,

@@ -4,13 +4,16 @@
 // two steps up or one step down.
 //
 //   w = words of P + 5
-//   Q = trunc(R * X)            (w-word product)
+//   Q = trunc(R * X')           (w-word product; X' = X without the words
+//                                more than six below P's top)
 //   X = X - P*Q                 (2w-word product, exact: X < P^2)
 //   X >= P: Q += 1, X -= P      (twice at most)
 //   X <  0: Q -= 1, X += P      (once at most)
 #include "output/output_internal.h"
 
 namespace {
+
+constexpr int64_t QUOTIENT_GUARD_WORDS = 6;
 
 // -1, 0, 1 for a < b, a = b, a > b; both non-negative integers (exponent >= 0).
 int compare_integers(Heap* heap, BigFloat* a, BigFloat* b) {
@@ -52,6 +55,26 @@ void fold_exponent(Heap* heap, BigFloat* x, Mantissa* dst) {
     *dst = *m;
 }
 
+// The words of X that can reach the integer part of R*X: with P's top word
+// at position t, P >= B^(t-1) and R <= B^(1-t), so the words below t - 6
+// add less than B^-5 to R*X. Dropping them lowers the estimate by at most
+// one (only when R*X lies within B^-5 of an integer), which the corrections
+// absorb; q and r are unchanged. The view shares X's words: the quotient
+// product costs m x m words instead of m x 2m (and a third less memory).
+BigFloat quotient_operand(const BigFloat* X, const BigFloat* P) {
+    BigFloat top = *X;
+    int64_t j = P->exponent + int64_t(P->mantissa.length) - QUOTIENT_GUARD_WORDS;
+    if (j > 0 && X->exponent == 0 && uint64_t(j) < X->mantissa.length) {
+        top.exponent = j;
+        top.mantissa.words = X->mantissa.words + j;
+        top.mantissa.length = X->mantissa.length - uint64_t(j);
+        top.mantissa.capacity = top.mantissa.length;
+        top.mantissa.swap_store = nullptr;
+        top.mantissa.swap_offset = 0;
+    }
+    return top;
+}
+
 }  // namespace
 
 void bigfloat_integer_part(Heap* heap, BigFloat* v) {
@@ -87,7 +110,12 @@ static void divmod(Heap* heap, Mantissa* x, Mantissa* q, uint32_t level,
 
     if (swap) bigfloat_move_to_swap(&X);
     BigFloat Q;
-    bigfloat_multiply(heap, R, &X, &Q, w, k);
+    if (swap) {
+        bigfloat_multiply(heap, R, &X, &Q, w, k);
+    } else {
+        BigFloat top = quotient_operand(&X, P);
+        bigfloat_multiply(heap, R, &top, &Q, w, k);
+    }
     if (swap) {
         bigfloat_move_to_swap(const_cast<BigFloat*>(R));
         bigfloat_move_to_swap(&X);

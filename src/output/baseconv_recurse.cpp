@@ -4,7 +4,8 @@
 // are converted directly (Horner in radix 10^9).
 //
 //   top levels (cut levels, 2 or 3): one split at a time, all threads in the
-//                                    products
+//                                    products, until the threaded form of a
+//                                    number fits the pool
 //   threaded levels (D):             the two halves on two threads, each in
 //                                    its own child Heap
 //   deepest levels:                  serial
@@ -82,6 +83,19 @@ int32_t split(Heap* heap, Mantissa* x, Mantissa* q, const BaseConversionTable* t
 }
 
 void release(Mantissa* x) { mantissa_release(x); }
+
+// The top levels split one number at a time so that the threaded halves below
+// them fit the pool; their products gain little from threads, so a number
+// goes to the threaded form as soon as the pool holds all of its halves: the
+// threaded form of L words with D thread levels takes at most about
+// BASECONV_MT_BYTES_PER_WORD * L + (BASECONV_MT_BYTES_PER_HALF << D) bytes
+// (measured; a fifth more is asked for).
+bool threaded_form_fits(const Heap* heap, uint64_t words, uint32_t thread_levels) {
+    if (thread_levels == 0) return false;
+    uint64_t need =
+        BASECONV_MT_BYTES_PER_WORD * words + (BASECONV_MT_BYTES_PER_HALF << thread_levels);
+    return heap_free_bytes(heap) / 6 * 5 >= need;
+}
 
 // Horner in radix 10^9 over the words of x, top word first.
 void convert_direct(const Mantissa* x, uint32_t* out, uint64_t n) {
@@ -208,7 +222,8 @@ void baseconv_recurse(Heap* heap, Mantissa* x, uint32_t* out, uint64_t n,
         release(x);
         return;
     }
-    if (x->length < SPLIT_MIN_WORDS || cut_levels == 0 || level < 0) {
+    if (x->length < SPLIT_MIN_WORDS || cut_levels == 0 || level < 0 ||
+        threaded_form_fits(heap, x->length, thread_levels)) {
         if (status > 0) status_redraw();
         baseconv_recurse_mt(heap, x, out, n, t, level, thread_levels);
         return;

@@ -51,8 +51,103 @@ void basetable_invert_level(Heap* heap, const BigFloat* power, BigFloat* out, ui
     if (status_level > 0) status_pop();
 }
 
-// The Basic Swap form moves every level to swap once the next one no longer
-// needs it: only the power being squared and the newest level stay in RAM.
+namespace {
+
+struct InvertJob {
+    Heap* heap;
+    const BigFloat* power;
+    BigFloat* out;
+    uint32_t k;
+};
+
+uint32_t invert_thread(void* argument) {
+    InvertJob* j = (InvertJob*)argument;
+    basetable_invert_level(j->heap, j->power, j->out, j->k, 0);
+    return 0;
+}
+
+// Bytes the reciprocal of a power takes at its last Newton step: the start
+// (d words), the product x*y and the result (p + 6 and p + 3 words), and the
+// scratch of a product of the power's length.
+uint64_t invert_bytes(const BigFloat* power, uint32_t k) {
+    uint64_t p = uint64_t(power->exponent) + power->mantissa.length + 4;
+    uint64_t d = p / 2 + 1;
+    uint64_t longer = power->mantissa.length > d ? power->mantissa.length : d;
+    return 4 * (d + 2 * p + 32) + mulsize_multiply_memory(longer, k);
+}
+
+void status_inverting(const BigFloat* power) {
+    status_push_text(L"Inverting...  ", 'W', 0);
+    status_push_number(int64_t(digits_of_words(uint64_t(power->exponent) + power->mantissa.length)),
+                       'Y', 1);
+}
+
+// One level's reciprocal with its "Inverting..." status.
+void invert_one(Heap* heap, const BigFloat* power, BigFloat* out, uint32_t k,
+                int32_t status_level) {
+    if (status_level > 0) status_inverting(power);
+    basetable_invert_level(heap, power, out, k, status_level);
+    if (status_level > 0) {
+        status_pop();
+        status_pop();
+    }
+}
+
+// Reciprocals of levels [1, levels) of a RAM table whose powers are all made.
+// The top one costs about as much as all the others together, and their
+// products alone gain little from more threads: when the pool holds both with
+// room to spare, the top level is inverted on a thread of its own in one half
+// of the pool while this thread inverts the lower levels in the other. Every
+// reciprocal is the same number either way; the blocks are slid down the pool
+// afterwards in address order.
+void invert_levels_ram(Heap* heap, uint32_t levels, BaseConversionTable* t, uint32_t k,
+                       int32_t status_level) {
+    uint32_t top = levels - 1;
+    bool side_by_side = k > 0 && levels >= 3 &&
+                        heap_free_bytes(heap) / 2 >=
+                            invert_bytes(&t->powers[top], k) / 4 * 5 + (uint64_t(16) << 20);
+    if (!side_by_side) {
+        for (uint32_t i = 1; i < levels; i++) {
+            invert_one(heap, &t->powers[i], &t->reciprocals[i], k, status_level);
+            heap_block_slide_down(&t->reciprocals[i].mantissa.words);
+        }
+        return;
+    }
+    heap_fork(heap, levels);
+    InvertJob job{heap_child(heap, 0), &t->powers[top], &t->reciprocals[top], k};
+    ThreadSlot slot;
+    thread_start_plain(&slot, invert_thread, &job);
+    Heap* mine = heap_child(heap, 1);
+    for (uint32_t i = 1; i < top; i++)
+        invert_one(mine, &t->powers[i], &t->reciprocals[i], k - 1, status_level);
+    if (status_level > 0) status_inverting(&t->powers[top]);
+    thread_join(&slot);
+    heap_join(heap);
+    if (status_level > 0) {
+        status_pop();
+        status_pop();
+    }
+    // The adopted blocks lie in the two halves' regions: slide them down in
+    // address order so the table ends at the bottom of the pool.
+    uint32_t** blocks[BASETABLE_SLOTS];
+    uint32_t n = 0;
+    for (uint32_t i = 1; i < levels; i++) {
+        uint32_t** w = &t->reciprocals[i].mantissa.words;
+        uint32_t j = n++;
+        for (; j > 0 && uintptr_t(*blocks[j - 1]) > uintptr_t(*w); j--)
+            blocks[j] = blocks[j - 1];
+        blocks[j] = w;
+    }
+    for (uint32_t i = 0; i < n; i++)
+        heap_block_slide_down(blocks[i]);
+}
+
+}  // namespace
+
+// The Basic Swap form inverts each level as soon as it is squared and moves
+// every level to swap once the next one no longer needs it: only the power
+// being squared and the newest level stay in RAM. In RAM every power is kept,
+// so all squares come first and the reciprocals, which only read them, after.
 static void compute(Heap* heap, uint64_t b, uint32_t levels, BaseConversionTable* t, uint32_t k,
                     int32_t status_level, bool swap) {
     t->base_words = b;
@@ -77,18 +172,14 @@ static void compute(Heap* heap, uint64_t b, uint32_t levels, BaseConversionTable
         if (status_level > 0) {
             status_pop();
             status_pop();
-            status_push_text(L"Inverting...  ", 'W', 0);
-            status_push_number(
-                int64_t(digits_of_words(uint64_t(cur->exponent) + cur->mantissa.length)), 'Y', 1);
         }
-        basetable_invert_level(heap, cur, &t->reciprocals[i], k, status_level);
-        heap_block_slide_down(&t->reciprocals[i].mantissa.words);
-        if (swap) bigfloat_move_to_swap(&t->reciprocals[i]);
-        if (status_level > 0) {
-            status_pop();
-            status_pop();
+        if (swap) {
+            invert_one(heap, cur, &t->reciprocals[i], k, status_level);
+            heap_block_slide_down(&t->reciprocals[i].mantissa.words);
+            bigfloat_move_to_swap(&t->reciprocals[i]);
         }
     }
+    if (!swap) invert_levels_ram(heap, levels, t, k, status_level);
 }
 
 void basetable_compute_ram(Heap* heap, uint64_t b, uint32_t levels, BaseConversionTable* t,

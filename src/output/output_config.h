@@ -19,6 +19,11 @@ constexpr double WORDS_PER_DIGIT = 0.1038102529652301;     // 1/(32*log10(2))
 constexpr uint64_t BASECONV_CUT_WORDS =
     2 * (SQR_HNTT_THRESHOLD > MUL_HNTT_THRESHOLD ? SQR_HNTT_THRESHOLD : MUL_HNTT_THRESHOLD);
 
+// Peak bytes of the threaded conversion form: per word of the number, and per
+// half running at once (measured at 10^7 to 10^8 digits, x64, 1 to 8 threads).
+constexpr uint64_t BASECONV_MT_BYTES_PER_WORD = 48;
+constexpr uint64_t BASECONV_MT_BYTES_PER_HALF = uint64_t(2) << 20;
+
 // The table's memory estimate takes 85% of the product estimate from 16 times
 // the x64 Hybrid NTT switch (32,769 words) up, in every deliverable.
 constexpr uint64_t BASETABLE_ESTIMATE_SWITCH = 16 * 32769;

@@ -201,6 +201,8 @@ void run_verify_verdict(ComputeSettings* s, uint64_t computation_key, uint64_t v
 bool run_test_verify_fault();
 // TESSARY_TEST_PRODUCT_FAULT=N: the N-th counted product attempt of the
 // process (N >= 1) fails its check once. Installed by main.
+// TESSARY_TEST_SWAP_READ_FAULT=N: the N-th read request of a swap file in the
+// process (N >= 1) fails once as a read fault.
 void run_test_hooks_install();
 // TESSARY_TEST_STRESS_SECONDS=S: a Stress Test tester stops after the first
 // comparison that ends S seconds or more after its start, and the Stress Test

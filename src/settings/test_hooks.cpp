@@ -7,6 +7,7 @@
 
 #include "bignum/bignum.h"
 #include "settings/settings.h"
+#include "swap/swap.h"
 
 static const char* hook_text(const char* name) {
     const char* v = std::getenv(name);
@@ -39,7 +40,24 @@ static int64_t product_fault(uint32_t attempt, int64_t code) {
     return left == 1 ? MUL_FAULT : code;
 }
 
+// Swap-file reads still to pass before the injected read fault; 0 once it
+// has fired (or when none is asked for).
+static std::atomic<uint64_t> swap_read_fault_countdown{0};
+
+static bool swap_read_fault() {
+    uint64_t left = swap_read_fault_countdown.load();
+    do {
+        if (left == 0) return false;
+    } while (!swap_read_fault_countdown.compare_exchange_weak(left, left - 1));
+    return left == 1;
+}
+
 void run_test_hooks_install() {
+    uint64_t r = hook_u64("TESSARY_TEST_SWAP_READ_FAULT");
+    if (r != 0) {
+        swap_read_fault_countdown = r;
+        swap_read_fault_hook = swap_read_fault;
+    }
     uint64_t n = hook_u64("TESSARY_TEST_PRODUCT_FAULT");
     if (n == 0) return;
     product_fault_countdown = n;

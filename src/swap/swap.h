@@ -87,6 +87,11 @@ extern std::atomic<uint64_t> swap_bytes_written;
 // "Write Fault" with the system's error and repeats the whole transfer after a
 // key.
 void swapio_file_read(SwapFile* file, uint64_t offset, void* destination, uint64_t bytes);
+
+// Test hook: when set and it answers true, a swap-file read request fails as
+// a read fault would (reported, then retried after a key).
+typedef bool (*SwapReadFaultHook)();
+extern SwapReadFaultHook swap_read_fault_hook;
 void swapio_file_write(SwapFile* file, uint64_t offset, const void* source, uint64_t bytes);
 
 // ---------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "swap/swap.h"
 
 uint64_t swap_valid_data_warnings = 0;
+SwapReadFaultHook swap_read_fault_hook = nullptr;
 
 namespace {
 
@@ -98,6 +99,10 @@ void transfer(SwapFile* file, uint64_t offset, void* buffer, uint64_t bytes, boo
             uint64_t want = bytes - done;
             if (want > SWAP_IO_MAX_CALL_BYTES) want = SWAP_IO_MAX_CALL_BYTES;
             char* at = (char*)buffer + done;
+            if (!writing && swap_read_fault_hook && swap_read_fault_hook()) {
+                moved = 0;
+                break;
+            }
             moved = writing ? platform_file_write_at(file->handle, at, want, offset + done)
                             : platform_file_read_at(file->handle, at, want, offset + done);
             if (moved != (int64_t)want) break;

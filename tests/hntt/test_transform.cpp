@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "generic_kernels.h"
+#include "multiply/fft/fft.h"
 #include "multiply/hntt/hntt.h"
 #include "ring_reference.h"
 
@@ -227,6 +228,34 @@ TEST(HnttTransform, ThreadedListsEqualSerial) {
         hntt_inverse_block_mt(i.data(), n, n + 1, (n + 1) * rows, B, 3, w, rows, scratch.data(), T);
         ASSERT_EQ(f, fs) << "forward rows T " << T;
         ASSERT_EQ(i, is) << "inverse rows T " << T;
+    }
+}
+
+// Element products split over threads claim elements as they come free: every
+// element is taken exactly once, whatever the thread count (more thread
+// levels than elements included), the -1 elements too.
+TEST(HnttTransform, ThreadedPointwiseEqualsSerial) {
+    std::mt19937_64 g(15);
+    const uint64_t n = 1024;
+    FntProductPlan mul, sqr;
+    fft_twiddles_ensure(20000);
+    mulsize_element_plan_mul(&mul, fft_twiddles, n);
+    mulsize_element_plan_sqr(&sqr, fft_twiddles, n);
+    fft_twiddles_cover(fft_twiddles, mul.length_code);
+    for (uint32_t L : {2u, 9u}) {
+        auto x = random_block(g, n, n + 1, L), y = random_block(g, n, n + 1, L);
+        std::vector<uint8_t> scratch(hntt_pointwise_scratch_bytes(n, 5) + 64);
+        void* S = scratch.data() + (16 - (uintptr_t)scratch.data() % 16) % 16;
+        auto ms = x, ss = x;
+        fnt_pointwise_multiply_mt(ms.data(), y.data(), n, n + 1, L, S, &mul, 0);
+        fnt_pointwise_square_mt(ss.data(), n, n + 1, L, S, &sqr, 0);
+        for (uint32_t T = 1; T <= 5; T++) {
+            auto m = x, q = x;
+            fnt_pointwise_multiply_mt(m.data(), y.data(), n, n + 1, L, S, &mul, T);
+            fnt_pointwise_square_mt(q.data(), n, n + 1, L, S, &sqr, T);
+            ASSERT_EQ(m, ms) << "products L " << L << " T " << T;
+            ASSERT_EQ(q, ss) << "squares L " << L << " T " << T;
+        }
     }
 }
 

@@ -47,6 +47,16 @@ Mantissa make_mantissa(Heap* heap, const std::vector<uint32_t>& w) {
     return m;
 }
 
+// x = `words` words equal to `value`, and the table built for it.
+BaseConversionTable table_for(Heap* heap, BigFloat* x, uint64_t words, uint32_t value,
+                              uint32_t k) {
+    *x = BigFloat{};
+    x->mantissa = make_mantissa(heap, std::vector<uint32_t>(words, value));
+    BaseConversionTable t;
+    basetable_build_ram(heap, x, &t, k, 0);
+    return t;
+}
+
 // Converts w with a table built for its length and 2^k threads.
 std::vector<uint32_t> convert(Heap* heap, const std::vector<uint32_t>& w, uint32_t k) {
     run_thread_exponent = k;
@@ -90,10 +100,8 @@ TEST(BaseTable, LevelRule) {
 
 TEST(BaseTable, PowersSquareAndProveByResidue) {
     Pool pool;
-    BigFloat x{};
-    x.mantissa = make_mantissa(&pool.heap, std::vector<uint32_t>(3000, 0xFFFFFFFFu));
-    BaseConversionTable t;
-    basetable_build_ram(&pool.heap, &x, &t, 1, 0);
+    BigFloat x;
+    BaseConversionTable t = table_for(&pool.heap, &x, 3000, 0xFFFFFFFFu, 1);
     ASSERT_GT(t.ram_levels, 5u);
     for (uint32_t i = 0; i < t.ram_levels; i++) {
         const BigFloat& p = t.powers[i];
@@ -104,6 +112,37 @@ TEST(BaseTable, PowersSquareAndProveByResidue) {
     }
     basetable_release_ram(&t);
     mantissa_release(&x.mantissa);
+}
+
+// With threads the top reciprocal is made beside the lower ones in two halves
+// of the pool: the numbers must be those of one thread, and the table must
+// still lie packed at the bottom of the pool.
+TEST(BaseTable, SameNumbersAndPackedOnEveryThreadExponent) {
+    std::vector<std::vector<uint32_t>> first;
+    for (uint32_t k : {0u, 1u, 3u}) {
+        Pool pool;
+        BigFloat x;
+        BaseConversionTable t = table_for(&pool.heap, &x, 40000, 0x9E3779B9u, k);
+        std::vector<std::vector<uint32_t>> numbers;
+        for (uint32_t i = 0; i < t.ram_levels; i++)
+            for (const BigFloat* v : {&t.powers[i], &t.reciprocals[i]}) {
+                numbers.emplace_back(v->mantissa.words, v->mantissa.words + v->mantissa.length);
+                numbers.back().push_back(uint32_t(v->exponent));
+            }
+        if (k == 0)
+            first = numbers;
+        else
+            EXPECT_EQ(numbers, first) << "k=" << k;
+        // Blocks slide in whole 8-byte steps: below each a gap of less than
+        // 8 bytes may stay (4-byte blocks in the 32-bit build).
+        uint64_t used = 0;
+        for (uint32_t i = 0; i < pool.heap.live_blocks; i++)
+            used += heap_table_entry(&pool.heap, i)->bytes;
+        EXPECT_LT(pool.heap.next_free - pool.heap.base - used, 8 * pool.heap.live_blocks)
+            << "a gap in the pool, k=" << k;
+        basetable_release_ram(&t);
+        mantissa_release(&x.mantissa);
+    }
 }
 
 TEST(BaseTable, OversizedNumberIsRefused) {
@@ -178,6 +217,64 @@ TEST(BaseConversion, DivModAtTheEdgesOfAPower) {
     std::vector<uint32_t> dec = convert(&pool.heap, sq, 1);
     ASSERT_EQ(dec.size(), t.base_words * 2);
     for (uint32_t v : dec) EXPECT_EQ(v, 999999999u);
+    basetable_release_ram(&t);
+    mantissa_release(&x.mantissa);
+}
+
+// The quotient estimate reads only the top words of x: quotients and
+// remainders at the ends of their range (x = qP and x = qP + P - 1, where
+// R*x lies next to an integer), for all-ones and random quotients, against
+// x built by schoolbook.
+TEST(BaseConversion, DivModWholeRangeOfRemainders) {
+    Pool pool;
+    BigFloat x;
+    BaseConversionTable t = table_for(&pool.heap, &x, 3000, 0xFFFFFFFFu, 0);
+    std::mt19937_64 rng(5);
+    for (uint32_t level : {t.ram_levels - 3, t.ram_levels - 1}) {
+        const BigFloat& P = t.powers[level];
+        std::vector<uint32_t> pw(uint64_t(P.exponent), 0);
+        pw.insert(pw.end(), P.mantissa.words, P.mantissa.words + P.mantissa.length);
+        for (int kind = 0; kind < 2; kind++) {
+            // q below P (so x < P^2), top word kept below P's.
+            std::vector<uint32_t> q(pw.size() - 1);
+            for (auto& v : q)
+                v = kind == 0 ? 0xFFFFFFFFu : uint32_t(rng());
+            for (int edge = 0; edge < 3; edge++) {
+                std::vector<uint32_t> r(pw.size(), 0);
+                if (edge == 1) r = pw, r[uint64_t(P.exponent)]--; // P - 1 (P's low words are 0)
+                if (edge == 2) r[0] = 1;
+                // x = q*P + r by schoolbook.
+                std::vector<uint32_t> xs(pw.size() + q.size() + 1, 0);
+                for (size_t i = 0; i < q.size(); i++) {
+                    uint64_t c = 0;
+                    for (size_t j = 0; j < pw.size(); j++) {
+                        uint64_t v = uint64_t(q[i]) * pw[j] + xs[i + j] + c;
+                        xs[i + j] = uint32_t(v);
+                        c = v >> 32;
+                    }
+                    xs[i + pw.size()] = uint32_t(c);
+                }
+                uint64_t c = 0;
+                for (size_t i = 0; i < xs.size(); i++) {
+                    uint64_t v = uint64_t(xs[i]) + (i < r.size() ? r[i] : 0) + c;
+                    xs[i] = uint32_t(v);
+                    c = v >> 32;
+                }
+                Mantissa a = make_mantissa(&pool.heap, xs), qq{};
+                baseconv_divmod(&pool.heap, &a, &qq, level, &t, 0);
+                auto trimmed = [](std::vector<uint32_t> v) {
+                    while (!v.empty() && v.back() == 0) v.pop_back();
+                    return v;
+                };
+                EXPECT_EQ(std::vector<uint32_t>(qq.words, qq.words + qq.length), trimmed(q))
+                    << "level " << level << " kind " << kind << " edge " << edge;
+                EXPECT_EQ(std::vector<uint32_t>(a.words, a.words + a.length), trimmed(r))
+                    << "level " << level << " kind " << kind << " edge " << edge;
+                mantissa_release(&a);
+                mantissa_release(&qq);
+            }
+        }
+    }
     basetable_release_ram(&t);
     mantissa_release(&x.mantissa);
 }

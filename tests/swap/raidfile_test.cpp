@@ -99,6 +99,35 @@ TEST(RaidFile, GeometryAndRoundTripsOverOneToFourDisks) {
     EXPECT_TRUE(disks.files().empty());
 }
 
+// Fails the next swap-file read request once.
+bool fault_once = false;
+bool read_fault() {
+    bool f = fault_once;
+    fault_once = false;
+    return f;
+}
+
+// A striped read whose first request fails: "Read Fault", then after a key
+// the chunk is read again and the bytes are right; at the end of input the
+// run ends (exit 1) with no swap file left.
+void read_with_a_fault(const SwapDisks& disks, bool expect_retry) {
+    StagingBuffer staging(3 * S);
+    std::vector<uint8_t> b(5 * S + 11), got(b.size());
+    for (size_t i = 0; i < b.size(); i++)
+        b[i] = (uint8_t)(i * 131);
+    SwapPointer p = raidfile_create(b.size(), run_swap_disks);
+    raidfile_write_ptr(p, b.data(), b.size(), run_io_buffer, run_io_buffer_bytes);
+    fault_once = true;
+    swap_read_fault_hook = read_fault;
+    raidfile_read(p.file, 0, got.data(), got.size(), run_io_buffer, run_io_buffer_bytes);
+    swap_read_fault_hook = nullptr;
+    if (expect_retry && got == b) {
+        raidfile_destroy(&p);
+        std::fflush(stdout);
+        if (disks.files().empty()) std::_Exit(7);
+    }
+}
+
 TEST(RaidFileDeathTest, StagingBelowOneRowAndShortReadsEndTheRun) {
     SwapDisks disks(3);
     EXPECT_EXIT_OUTPUT(
@@ -126,6 +155,10 @@ TEST(RaidFileDeathTest, StagingBelowOneRowAndShortReadsEndTheRun) {
             raidfile_read(p.file, 0, b.data(), b.size(), run_io_buffer, run_io_buffer_bytes);
         },
         "", 1, "Read Fault\n\nFile: ");
+    EXPECT_TRUE(disks.files().empty());
+    EXPECT_EXIT_OUTPUT(read_with_a_fault(disks, false), "", 1, "Read Fault\n\nFile: ");
+    EXPECT_TRUE(disks.files().empty());
+    EXPECT_EXIT_OUTPUT(read_with_a_fault(disks, true), "\n", 7, "Re-attempting...");
     EXPECT_TRUE(disks.files().empty());
 }
 

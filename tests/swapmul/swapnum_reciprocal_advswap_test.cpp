@@ -111,4 +111,26 @@ TEST(SwapReciprocal, AnExactReciprocalSurvivesAZeroCorrection) {
     EXPECT_TRUE(f.disks.files().empty());
 }
 
+// With the status shown, a swap level shows the digits of the reciprocal it
+// refines (501 words: 4,827 digits) and every level pops what it pushed.
+TEST(SwapReciprocal, StatusSegmentsBalance) {
+    Fixture f;
+    testing::internal::CaptureStdout();
+    timer_phase_start();
+    status_push_text(L"Iterating: ", 'W', 0);
+    StatusLine* line = status_line_current();
+    const size_t before = line->segment_count;
+    std::vector<uint32_t> w(2003, 0x9E3779B9u);
+    SwapFloat x = swap_of(w, -2003), y;
+    swapnum_reciprocal_advswap_rec(&f.heap, &x, &y, 2000, 0, 1);
+    EXPECT_EQ(line->segment_count, before);
+    swapnum_reciprocal_advswap(&f.heap, &x, 2000, 0, 1);
+    EXPECT_EQ(line->segment_count, before);
+    status_pop();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("4,827"), std::string::npos) << out;
+    swapnum_release_advswap(&x);
+    swapnum_release_advswap(&y);
+}
+
 } // namespace

@@ -25,10 +25,7 @@ struct PointsSource {
 // The points of an element of 16-bit points: a word is two points.
 struct Words16Source {
     const uint32_t* w;
-    V2 pair(uint64_t i) const {
-        uint32_t x = w[i / 2];
-        return v2_from_two(x & 0xFFFF, x >> 16);
-    }
+    V2 pair(uint64_t i) const { return v2_from_halves(w[i / 2]); }
 };
 
 template <bool LOWER, typename Source>

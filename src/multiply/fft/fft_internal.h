@@ -58,6 +58,10 @@ static inline V2 v2_from_i32(const uint32_t* p) {
 static inline V2 v2_from_two(uint32_t a, uint32_t b) {
     return {double(int32_t(a)), double(int32_t(b))};
 }
+// The low and high 16 bits of a word.
+static inline V2 v2_from_halves(uint32_t x) {
+    return {double(x & 0xFFFF), double(x >> 16)};
+}
 #else
 typedef __m128d V2;
 static inline V2 v2_load(const double* p) {
@@ -84,6 +88,9 @@ static inline V2 v2_from_i32(const uint32_t* p) {
 static inline V2 v2_from_two(uint32_t a, uint32_t b) {
     return _mm_cvtepi32_pd(
         _mm_unpacklo_epi32(_mm_cvtsi32_si128(int32_t(a)), _mm_cvtsi32_si128(int32_t(b))));
+}
+static inline V2 v2_from_halves(uint32_t x) {
+    return _mm_cvtepi32_pd(_mm_unpacklo_epi16(_mm_cvtsi32_si128(int32_t(x)), _mm_setzero_si128()));
 }
 #endif
 

@@ -114,25 +114,32 @@ inline int64_t push_words(uint32_t* p, uint32_t* end, int64_t carry) {
 // quarter i of the points is words [i n/4, (i + 1) n/4) (N/4 points of 16
 // bits are 8n bits), points j, j + 1 of a quarter one word.
 struct Words16Sink {
-    uint32_t* w[4];
-    int64_t c[4] = {0, 0, 0, 0};
+    uint32_t *w0, *w1, *w2, *w3;
+    int64_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
     uint64_t quarter;
-    Words16Sink(uint32_t* words, uint64_t n) : quarter(n / 4) {
-        for (int i = 0; i < 4; i++)
-            w[i] = words + i * quarter;
+    Words16Sink(uint32_t* words, uint64_t n)
+        : w0(words), w1(words + n / 4), w2(words + n / 2), w3(words + 3 * (n / 4)), quarter(n / 4) {
+    }
+    // Points j, j + 1 of a quarter (r0, r1) and its carry into one word. The
+    // carries live in registers: four chains side by side, not a loop over
+    // an array the compiler keeps in memory.
+    static inline uint32_t word(int64_t r0, int64_t r1, int64_t& c) {
+        int64_t t0 = r0 + c;
+        int64_t t1 = r1 + (t0 >> 16);
+        c = t1 >> 16;
+        return uint32_t(t0 & 0xFFFF) | uint32_t(t1 << 16);
     }
     void put(uint64_t j, const int64_t* r) {
-        for (int i = 0; i < 4; i++) {
-            int64_t t0 = r[2 * i] + c[i];
-            int64_t t1 = r[2 * i + 1] + (t0 >> 16);
-            c[i] = t1 >> 16;
-            w[i][j / 2] = uint32_t(t0 & 0xFFFF) | uint32_t(t1 << 16);
-        }
+        const uint64_t i = j / 2;
+        w0[i] = word(r[0], r[1], c0);
+        w1[i] = word(r[2], r[3], c1);
+        w2[i] = word(r[4], r[5], c2);
+        w3[i] = word(r[6], r[7], c3);
     }
     int64_t finish(uint64_t) {
-        int64_t carry = push_words(w[1], w[1] + quarter, c[0]) + c[1];
-        carry = push_words(w[2], w[2] + quarter, carry) + c[2];
-        return push_words(w[3], w[3] + quarter, carry) + c[3];
+        int64_t carry = push_words(w1, w1 + quarter, c0) + c1;
+        carry = push_words(w2, w2 + quarter, carry) + c2;
+        return push_words(w3, w3 + quarter, carry) + c3;
     }
 };
 
