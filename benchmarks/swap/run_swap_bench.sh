@@ -62,7 +62,7 @@ run() {  # mode(1|2) digits -> one run in $work/run_<mode>
     local files comp est r w
     files=$(cat "$dir"/*\ -\ *.txt | wc -c)
     comp=$(tr '\r' '\n' <"$dir/out" | tr -s ' ' | awk -F': ' '/^Total Computation Time/ {split($2,a," "); print a[1]}')
-    est=$(tr '\r' '\n' <"$dir/out" | awk '/Allocating and Reserving Memory/ {print $(NF-1), $NF; exit}')
+    est=$(tr '\r' '\n' <"$dir/out" | awk '/Allocating and Reserving Memory/ && !n++ {print $(NF-1), $NF}')
     r=$(awk '/^rchar/ {print $2}' "$dir/io")
     w=$(awk '/^wchar/ {print $2}' "$dir/io")
     local out_bytes; out_bytes=$(wc -c <"$dir/out")
@@ -92,7 +92,7 @@ for d in "${sizes[@]}"; do
         for m in $modes; do
             [ "$m" = 1 ] && continue
             same=yes
-            for f in "$work"/run_1/*\ -\ *.txt; do
+            for f in "$work"/run_1/*\ -\ [DH]e[cx]\ -\ *.txt; do
                 cmp -s "$f" "$work/run_$m/$(basename "$f")" || same=no
             done
             echo "  digits: $(mode_name "$m") equals Ram Only (decimal and hexadecimal): $same"
