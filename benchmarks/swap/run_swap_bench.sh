@@ -1,37 +1,46 @@
 #!/usr/bin/env bash
-# Pi through the real program in Basic Swap mode against Ram Only, and the
-# disk's own sequential speed beside it.
+# Pi through the real program in Basic Swap and Advanced Swap mode against
+# Ram Only, and the disk's own sequential speed beside it.
 #
 #   run_swap_bench.sh TESSARY_EXE [DIGITS...]     (default 100000000)
 #
-# Each size runs ROUNDS times (default 1), Ram Only and Basic Swap
-# alternating, Custom Compute with Pi (Chudnovsky), all threads, decimal and
-# hexadecimal .txt files, the swap disk being the scratch folder (WORK, default
-# a new folder under /tmp). Wall time and peak resident memory come from
-# /usr/bin/time -v, "Memory Needed" and "Total Computation Time" from the
-# console. The bytes the process read and wrote (rchar and wchar of
-# /proc/PID/io, taken at the final key wait) less the digit files and the
-# console text are its swap traffic. The two runs' digit files must be equal,
-# and no swap file (tqx_*.sf) may be left behind. The disk's sequential speed
-# is measured with dd and direct I/O (DD_MIB, default 2048 MiB).
+# Each size runs ROUNDS times (default 1), the modes of MODES (default "1 2 3":
+# Ram Only, Basic Swap, Advanced Swap; Advanced Swap from 100,000,000 digits)
+# alternating, from Custom Compute with the constant chosen by the keys of
+# CONSTANT_KEYS (default none: Pi, Chudnovsky; '1\n0\n2\n' for Sqrt(2)) and
+# the Advanced Swap memory cap MEMORY_CAP (e.g. 2GB; default the program's),
+# all threads, decimal and hexadecimal .txt files, the swap disk being the
+# scratch folder (WORK, default a new folder under /tmp). Wall time and peak
+# resident memory come from /usr/bin/time -v, "Memory Needed" and "Total
+# Computation Time" from the console. The bytes the process read and wrote
+# (rchar and wchar of /proc/PID/io, taken at the final key wait) less the
+# digit files and the console text are its swap traffic. Every swap run's
+# digit files must equal the Ram Only ones, and no swap file (tqx_*.sf) may be
+# left behind. The disk's sequential speed is measured with dd and direct I/O
+# (DD_MIB, default 2048 MiB).
 set -euo pipefail
 exe=$(readlink -f "$1"); shift
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(100000000)
 rounds=${ROUNDS:-1}
+modes=${MODES:-1 2 3}
+constant=${CONSTANT_KEYS:-}
+cap=${MEMORY_CAP:-}
 work=${WORK:-$(mktemp -d /tmp/swap_bench_XXXXXX)}
 mkdir -p "$work"
 trap 'rm -rf "$work"/run_* "$work"/dd.bin' EXIT
 
 wall_of() { awk -F': ' '/Elapsed \(wall clock\)/ {n=split($2,t,":"); s=0; for(i=1;i<=n;i++) s=s*60+t[i]; print s}' "$1"; }
 rss_of() { awk '/Maximum resident/ {printf "%.0f", $6/1024}' "$1"; }
+mode_name() { case $1 in 1) echo "Ram Only" ;; 2) echo "Basic Swap" ;; *) echo "Adv. Swap" ;; esac; }
 cpu_of() { awk -F': ' '/User time|System time/ {s+=$2} END {printf "%.2f", s}' "$1"; }
 
 run() {  # mode(1|2) digits -> one run in $work/run_<mode>
     local mode=$1 d=$2 dir="$work/run_$1"
     rm -rf "$dir" && mkdir -p "$dir"
-    local input="3\n3\n$d\n"
-    [ "$mode" = 2 ] && input+="8\n2\n"
+    local input="3\n${constant}3\n$d\n"
+    [ "$mode" != 1 ] && input+="8\n$mode\n"
+    [ "$mode" = 3 ] && [ -n "$cap" ] && input+="12\n$cap\n"
     input+="0\n"
     (
         cd "$dir"
@@ -51,16 +60,16 @@ run() {  # mode(1|2) digits -> one run in $work/run_<mode>
         wait $tp || true
     )
     local files comp est r w
-    files=$(cat "$dir"/Pi\ -\ *.txt | wc -c)
+    files=$(cat "$dir"/*\ -\ *.txt | wc -c)
     comp=$(tr '\r' '\n' <"$dir/out" | tr -s ' ' | awk -F': ' '/^Total Computation Time/ {split($2,a," "); print a[1]}')
-    est=$(tr '\r' '\n' <"$dir/out" | awk '/Allocating and Reserving Memory/ {print $(NF-1), $NF; exit}')
+    est=$(tr '\r' '\n' <"$dir/out" | awk '/Allocating and Reserving Memory/ && !n++ {print $(NF-1), $NF}')
     r=$(awk '/^rchar/ {print $2}' "$dir/io")
     w=$(awk '/^wchar/ {print $2}' "$dir/io")
     local out_bytes; out_bytes=$(wc -c <"$dir/out")
     printf '  %-10s wall %8.2f s  cpu %8s s  computation %8s s  peak %6s MiB  Memory Needed %s' \
-        "$([ "$mode" = 2 ] && echo "Basic Swap" || echo "Ram Only")" "$(wall_of "$dir/time")" \
+        "$(mode_name "$mode")" "$(wall_of "$dir/time")" \
         "$(cpu_of "$dir/time")" "$comp" "$(rss_of "$dir/time")" "$est"
-    if [ "$mode" = 2 ]; then
+    if [ "$mode" != 1 ]; then
         awk -v r="$r" -v w="$w" -v f="$files" -v o="$out_bytes" -v t="$(wall_of "$dir/time")" 'BEGIN {
             sw = (w - f - o) / 1048576; sr = r / 1048576;
             printf "  swap written %.0f MiB  read %.0f MiB  (%.0f MiB/s over the wall time)", sw, sr, (sw + sr) / t }'
@@ -77,15 +86,16 @@ rd=$(dd if="$work/dd.bin" of=/dev/null bs=1M iflag=direct 2>&1 | awk '/copied/ {
 rm -f "$work/dd.bin"
 echo "disk ($work): sequential write $wr, read $rd (dd, 1 MiB blocks, direct I/O, $mib MiB)"
 for d in "${sizes[@]}"; do
-    echo "Pi, $d digits"
+    echo "${constant:+constant keys $constant, }$d digits"
     for i in $(seq "$rounds"); do
-        run 1 "$d"
-        run 2 "$d"
-        if cmp -s "$work/run_1/Pi - Dec - Chudnovsky.txt" "$work/run_2/Pi - Dec - Chudnovsky.txt" &&
-           cmp -s "$work/run_1/Pi - Hex - Chudnovsky.txt" "$work/run_2/Pi - Hex - Chudnovsky.txt"; then
-            echo "  digits: Basic Swap equals Ram Only (decimal and hexadecimal)"
-        else
-            echo "  digits: DIFFER"
-        fi
+        for m in $modes; do run "$m" "$d"; done
+        for m in $modes; do
+            [ "$m" = 1 ] && continue
+            same=yes
+            for f in "$work"/run_1/*\ -\ [DH]e[cx]\ -\ *.txt; do
+                cmp -s "$f" "$work/run_$m/$(basename "$f")" || same=no
+            done
+            echo "  digits: $(mode_name "$m") equals Ram Only (decimal and hexadecimal): $same"
+        done
     done
 done

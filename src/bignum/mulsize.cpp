@@ -190,7 +190,9 @@ uint64_t mulsize_hntt_bytes_part(uint64_t len, uint64_t trunc, uint32_t k) {
 
 uint64_t swapmul_multiply_reduced_bytes(uint64_t a, uint64_t b, uint64_t trunc, uint32_t k) {
     (void)trunc;  // the transform holds the whole product either way
-    const uint64_t S = a + b;
+    // Each operand is padded to half the transform's capacity, so the
+    // transform is sized for twice the longer one.
+    const uint64_t S = 2 * (a > b ? a : b);
     if (S > HNTT_PRODUCT_LIMIT_WORDS) size_exceeded();
     uint32_t kt, m;
     multiply_params(S, &kt, &m);

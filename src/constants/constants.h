@@ -31,3 +31,21 @@ void constant_run_ram(ComputeSettings* settings, ConstantComputeRam compute,
 // the Basic Swap table and conversion.
 void constant_run_swap(ComputeSettings* settings, ConstantComputeRam compute,
                        uint32_t integer_digits, uint32_t secondary);
+
+// Constants whose dispatcher runs Advanced Swap mode; the run refuses that
+// mode before taking memory for any other.
+extern const uint8_t CONSTANT_ADVANCED_SWAP[CONSTANT_ID_COUNT];
+
+struct SwapFloat;
+// An Advanced Swap compute function: out (an empty record) = the constant to
+// p working words as a swap number.
+typedef void (*ConstantComputeAdvswap)(Heap* heap, SwapFloat* out, uint64_t p, uint32_t k,
+                                       int32_t status_level);
+// The Advanced Swap output of a result in swap: "\n", hexadecimal digits,
+// "\n", the Advanced Swap table, decimal digits (which consume the result),
+// the table destroyed with its swap files.
+void constant_write_advswap(ComputeSettings* settings, SwapFloat* result, uint64_t hex_integer,
+                            uint64_t dec_integer, uint32_t secondary);
+// The Advanced Swap run function: compute, then constant_write_advswap.
+void constant_run_advswap(ComputeSettings* settings, ConstantComputeAdvswap compute,
+                          uint32_t integer_digits, uint32_t secondary);

@@ -23,3 +23,5 @@ const ConstantDispatcher CONSTANT_DISPATCHERS[CONSTANT_ID_COUNT] = {
 };
 
 const uint8_t CONSTANT_BASIC_SWAP[CONSTANT_ID_COUNT] = {1, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+
+const uint8_t CONSTANT_ADVANCED_SWAP[CONSTANT_ID_COUNT] = {1, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0};

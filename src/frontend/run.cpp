@@ -25,7 +25,7 @@ static void require_available(const ComputeSettings* s) {
         not_available(known ? s->name_wide : L"This constant",
                       L" is not yet available in this version.");
     if ((s->mode == MODE_BASIC_SWAP && !CONSTANT_BASIC_SWAP[s->constant_id]) ||
-        s->mode == MODE_ADVANCED_SWAP)
+        (s->mode == MODE_ADVANCED_SWAP && !CONSTANT_ADVANCED_SWAP[s->constant_id]))
         not_available(MODE_NAMES[s->mode], L" computations are not yet available in this version.");
     if (s->mode == MODE_AGGRESSIVE)
         not_available(MODE_NAMES[s->mode], L" is not yet available in this version.");

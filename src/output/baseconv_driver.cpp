@@ -6,18 +6,22 @@
 
 void (*baseconv_fault_hook)(uint32_t* words, uint64_t count) = nullptr;
 
-// The Basic Swap form normalizes with its operands in swap, reads the
-// integer back once for the binary hash and converts it by the swap levels.
-static void to_decimal(Heap* heap, DecimalWords* out, BigFloat* x, uint64_t digits,
-                       const BaseConversionTable* table, uint32_t verify, uint32_t k,
-                       int32_t status, bool swap) {
+uint64_t baseconv_begin(uint64_t digits, uint32_t verify, int32_t status) {
     if (status > 0) {
         console_print(verify == 0 ? L"Base Converting (Primary Cutting Parameters):"
                                   : L"Base Converting (Secondary Cutting Parameters):");
         console_print(L"\n");
         timer_phase_start();
     }
-    uint64_t P = uint64_t(double(digits) * WORDS_PER_DIGIT) + verify + 3;
+    return uint64_t(double(digits) * WORDS_PER_DIGIT) + verify + 3;
+}
+
+// The Basic Swap form normalizes with its operands in swap, reads the
+// integer back once for the binary hash and converts it by the swap levels.
+static void to_decimal(Heap* heap, DecimalWords* out, BigFloat* x, uint64_t digits,
+                       const BaseConversionTable* table, uint32_t verify, uint32_t k,
+                       int32_t status, bool swap) {
+    uint64_t P = baseconv_begin(digits, verify, status);
     int64_t t = swap ? baseconv_normalize_swap(heap, x, P, k, status)
                      : baseconv_normalize(heap, x, P, k, status);
     if (swap) mantissa_make_resident(heap, &x->mantissa, 0);

@@ -11,7 +11,9 @@
 // from the first non-zero one, integer digits included, up to the total T.
 #include <cstring>
 
+#include "multiply/swap/swapmul.h"
 #include "output/output_internal.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -78,6 +80,45 @@ void source_seek(HexDigitSource* s, uint64_t length, uint64_t p) {
     s->nibbles_left = 8 - at;
 }
 
+// The body of a number in RAM: formatted in slices straight into the file's
+// buffer, the source then set to the digit after it.
+template <typename Source, typename Next>
+void write_body(BufferedOutFile* f, Source* src, Next, uint64_t length, int32_t radix, const char*,
+                uint64_t body, uint64_t* count, uint64_t* after_point, Progress* progress) {
+    uint64_t p = source_position(src, length);
+    while (body > 0) {
+        uint64_t room;
+        uint8_t* at = digits_file_room(f, &room);
+        uint64_t take = body < room ? body : room;
+        if (take > DIGITS_FORMAT_SLICE_BYTES) take = DIGITS_FORMAT_SLICE_BYTES;
+        digits_format((char*)at, src->words, length, radix, p, take);
+        digits_file_advance(f, take);
+        p += take;
+        body -= take;
+        *count += take;
+        *after_point += take;
+        progress_digits(progress, take, *count);
+    }
+    source_seek(src, length, p);
+}
+
+// The body of a number in swap: digit by digit from the reader, which
+// refills its buffer with one striped read when it runs dry.
+template <typename Next>
+void write_body(BufferedOutFile* f, SwapDigitReader* src, Next next, uint64_t, int32_t,
+                const char* chars, uint64_t body, uint64_t* count, uint64_t* after_point,
+                Progress* progress) {
+    while (body > 0) {
+        uint64_t take = body < OUTPUT_PROGRESS_COUNT ? body : OUTPUT_PROGRESS_COUNT;
+        for (uint64_t i = 0; i < take; i++)
+            digits_file_put_byte(f, uint8_t(chars[next(src)]));
+        body -= take;
+        *count += take;
+        *after_point += take;
+        progress_digits(progress, take, *count);
+    }
+}
+
 // Writes the digits of a number whose words are taken by `next` (most
 // significant first, 0 once the words are used up); returns the digits
 // written after the point. The body, all but the last 1 to 16 digits, is
@@ -129,21 +170,7 @@ uint64_t write_number(BufferedOutFile* f, Source* src, Next next, uint64_t lengt
     }
     // Whole groups of 16 while more than 16 digits remain.
     uint64_t body = T > count ? (T - count - 1) / BODY_GROUP * BODY_GROUP : 0;
-    uint64_t p = source_position(src, length);
-    while (body > 0) {
-        uint64_t room;
-        uint8_t* at = digits_file_room(f, &room);
-        uint64_t take = body < room ? body : room;
-        if (take > DIGITS_FORMAT_SLICE_BYTES) take = DIGITS_FORMAT_SLICE_BYTES;
-        digits_format((char*)at, src->words, length, radix, p, take);
-        digits_file_advance(f, take);
-        p += take;
-        body -= take;
-        count += take;
-        after_point += take;
-        progress_digits(progress, take, count);
-    }
-    source_seek(src, length, p);
+    write_body(f, src, next, length, radix, chars, body, &count, &after_point, progress);
     while (count < T) {
         digits_file_put_byte(f, uint8_t(chars[next(src)]));
         count++;
@@ -152,7 +179,19 @@ uint64_t write_number(BufferedOutFile* f, Source* src, Next next, uint64_t lengt
     return after_point;
 }
 
-}  // namespace
+// The last digits come from the file as it lies on disk.
+void read_last_digits(Heap* heap, const wchar_t* path, uint64_t after_point, char* last_digits) {
+    TxtDigitReader r;
+    digits_txt_reader_open(heap, &r, path);
+    uint64_t take = after_point < 100 ? after_point : 100;
+    digits_txt_reader_seek(&r, after_point - take);
+    for (uint64_t i = 0; i < take; i++)
+        last_digits[i] = digits_txt_reader_next(&r);
+    last_digits[take] = 0;
+    digits_txt_reader_close(&r);
+}
+
+} // namespace
 
 uint32_t digit_source_hex_next(HexDigitSource* s) {
     if (s->nibbles_left == 0) {
@@ -230,12 +269,52 @@ void digits_write_dec_txt(Heap* heap, const DecimalWords* d, uint64_t total, con
         output_print_progress(label, total, L"  digits written");
         console_print(L"\n");
     }
-    // The last digits come from the file as it lies on disk.
-    TxtDigitReader r;
-    digits_txt_reader_open(heap, &r, path);
-    uint64_t take = after_point < 100 ? after_point : 100;
-    digits_txt_reader_seek(&r, after_point - take);
-    for (uint64_t i = 0; i < take; i++) last_digits[i] = digits_txt_reader_next(&r);
-    last_digits[take] = 0;
-    digits_txt_reader_close(&r);
+    read_last_digits(heap, path, after_point, last_digits);
+}
+
+// The text of words in swap (hexadecimal: radix 16); returns the digits
+// written after the point, 0 for a zero number, whose file is "0".
+static uint64_t write_txt_advswap(Heap* heap, SwapPointer words, int64_t exponent, uint64_t length,
+                                  bool hex, uint64_t total, const wchar_t* path,
+                                  int32_t status_level) {
+    const wchar_t* label = hex ? L"Writing Hexadecimal Digits:   " : L"Writing Decimal Digits:   ";
+    if (status_level > 0) {
+        if (!hex) console_print(L"\n");
+        console_print(label);
+    }
+    BufferedOutFile f;
+    digits_file_create(heap, &f, path);
+    if (length == 0) {
+        digits_file_put_byte(&f, '0');
+        digits_file_close(&f);
+        return 0;
+    }
+    SwapDigitReader src;
+    digits_swap_reader_open_txt(heap, &src, words, length);
+    int64_t I = exponent + int64_t(length);
+    Progress progress{label, status_level, 0, timer_process_ms()};
+    uint64_t after_point = hex ? write_number(&f, &src, digits_swap_reader_next_hex, length, 16, I,
+                                              total, 8, HEX_CHARS, "4294967296", &progress)
+                               : write_number(&f, &src, digits_swap_reader_next_dec, length, 10, I,
+                                              total, 9, "0123456789", "1000000000", &progress);
+    heap_free(src.word_buffer);
+    digits_file_close(&f);
+    if (status_level > 0) {
+        output_print_progress(label, total, L"  digits written");
+        console_print(L"\n");
+    }
+    return after_point;
+}
+
+void digits_write_hex_txt_advswap(Heap* heap, const SwapFloat* x, uint64_t total,
+                                  const wchar_t* path, int32_t status_level) {
+    write_txt_advswap(heap, x->pointer, x->exponent, x->length, true, total, path, status_level);
+}
+
+void digits_write_dec_txt_advswap(Heap* heap, const SwapDecimalNumber* d, uint64_t total,
+                                  const wchar_t* path, char* last_digits, int32_t status_level) {
+    uint64_t after_point =
+        write_txt_advswap(heap, d->words, d->exponent, d->length, false, total, path, status_level);
+    // A zero number leaves the last digits as they were.
+    if (d->length != 0) read_last_digits(heap, path, after_point, last_digits);
 }

@@ -8,6 +8,7 @@
 
 #include "bignum/bignum.h"
 #include "runtime/runtime.h"
+#include "swap/swap.h"
 
 struct ComputeSettings;
 
@@ -20,11 +21,14 @@ struct ComputeSettings;
 inline constexpr uint32_t BASETABLE_SLOTS = 32;
 
 struct BaseConversionTable {
-    uint64_t base_words;  // b, 8 .. 15; 0 when the table has no level
-    uint32_t ram_levels;  // levels 0 .. ram_levels-1 are held as BigFloats
-    BigFloat powers[BASETABLE_SLOTS];       // exact, low zero words in the exponent
-    BigFloat reciprocals[BASETABLE_SLOTS];  // to exponent+length+4 words of the power
-    uint32_t level_count;                   // set only by the swap-level builder
+    uint64_t base_words;                   // b, 8 .. 15; 0 when the table has no level
+    uint32_t ram_levels;                   // levels 0 .. ram_levels-1 are held as BigFloats
+    BigFloat powers[BASETABLE_SLOTS];      // exact, low zero words in the exponent
+    BigFloat reciprocals[BASETABLE_SLOTS]; // to exponent+length+4 words of the power
+    uint32_t level_count;                  // set only by the Advanced Swap builder
+    // Advanced Swap: levels ram_levels .. level_count-1 in swap files.
+    SwapFloat swap_powers[BASETABLE_SLOTS];
+    SwapFloat swap_reciprocals[BASETABLE_SLOTS];
 };
 
 // Level rule for an n-word number. Returns false (and sets nothing) when the
@@ -71,8 +75,7 @@ uint64_t baseconv_hash_decimal(const uint32_t* words, uint64_t count, uint64_t s
 // ---------------------------------------------------------------------------
 
 // x := trunc(x * 10^(9e)) as an integer (exponent 0); returns t = -e.
-int64_t baseconv_normalize(Heap* heap, BigFloat* x, uint64_t precision, uint32_t k,
-                           int32_t status);
+int64_t baseconv_normalize(Heap* heap, BigFloat* x, uint64_t precision, uint32_t k, int32_t status);
 // The same for a Basic Swap x: x and the power wait in swap for their product.
 int64_t baseconv_normalize_swap(Heap* heap, BigFloat* x, uint64_t precision, uint32_t k,
                                 int32_t status);
@@ -108,7 +111,7 @@ void baseconv_recurse(Heap* heap, Mantissa* x, uint32_t* out, uint64_t n,
                       uint32_t thread_levels, int32_t status);
 void baseconv_recurse_mt(Heap* heap, Mantissa* x, uint32_t* out, uint64_t n,
                          const BaseConversionTable* table, int32_t level, uint32_t thread_levels);
-uint32_t baseconv_recurse_thread(void* args);  // ConversionThreadArgs*
+uint32_t baseconv_recurse_thread(void* args); // ConversionThreadArgs*
 void baseconv_recurse_serial(Heap* heap, Mantissa* x, uint32_t* out, uint64_t n,
                              const BaseConversionTable* table, int32_t level);
 // Basic Swap conversion of N (consumed): three swap levels for pieces of at
@@ -124,9 +127,9 @@ uint32_t baseconv_cut_levels(uint64_t n32, uint32_t k);
 
 // Base-10^9 result: value = sum words[i] * 10^(9*(i + exponent)).
 struct DecimalWords {
-    uint32_t* words;   // least significant first, each < 10^9; released with text_release
+    uint32_t* words; // least significant first, each < 10^9; released with text_release
     int64_t exponent;
-    uint64_t length;   // without zero words at the top
+    uint64_t length; // without zero words at the top
 };
 
 // Test hook: when set, it sees the decimal words of every conversion before
@@ -149,8 +152,8 @@ void baseconv_to_decimal_swap(Heap* heap, DecimalWords* out, BigFloat* x, uint64
 // ---------------------------------------------------------------------------
 
 struct BufferedOutFile {
-    wchar_t* path;      // the final name; the bytes go to staged until close
-    std::FILE* handle;  // staged.stream
+    wchar_t* path;     // the final name; the bytes go to staged until close
+    std::FILE* handle; // staged.stream
     StagedFile staged;
     uint8_t* buffer;
     uint64_t capacity;
@@ -183,7 +186,7 @@ struct HexDigitSource {
 struct DecDigitSource {
     const uint32_t* words;
     uint64_t words_left;
-    uint8_t digits[9];  // least significant first
+    uint8_t digits[9]; // least significant first
     uint32_t digits_left;
 };
 uint32_t digit_source_hex_next(HexDigitSource* src);
@@ -229,8 +232,8 @@ struct TqzWriter {
     uint64_t total_digits;
     uint64_t blocksize;
     uint64_t total_blocks;
-    wchar_t* folder;        // where the block files are made (the staged folder of a series)
-    wchar_t* final_folder;  // a series' own folder; null for one file
+    wchar_t* folder;       // where the block files are made (the staged folder of a series)
+    wchar_t* final_folder; // a series' own folder; null for one file
     StagedFolder staging;
     wchar_t* file_path;
     uint64_t number_end;
@@ -256,10 +259,9 @@ void tqz_first_digits_dec(char* out, const uint32_t* words, int64_t exponent, ui
 void tqz_write_hex(Heap* heap, BigFloat* x, const char* name_long, const char* name_short,
                    uint64_t digits, uint64_t digits_per_file, const wchar_t* folder,
                    const wchar_t* name);
-void tqz_write_dec(Heap* heap, const DecimalWords* d, const char* name_long,
-                   const char* name_short, uint64_t digits, uint64_t digits_per_file,
-                   const wchar_t* folder, const wchar_t* name, char* last_digits,
-                   int32_t status_level);
+void tqz_write_dec(Heap* heap, const DecimalWords* d, const char* name_long, const char* name_short,
+                   uint64_t digits, uint64_t digits_per_file, const wchar_t* folder,
+                   const wchar_t* name, char* last_digits, int32_t status_level);
 // The "Version:" text of this deliverable.
 const char* tqz_version_text();
 
@@ -318,3 +320,106 @@ uint64_t compare_digits_menu();
 uint64_t compare_txt_txt(const wchar_t* path1, const wchar_t* path2);
 uint64_t compare_txt_tqz(const wchar_t* txt_path, const wchar_t* tqz_path);
 uint64_t compare_tqz_tqz(const wchar_t* path1, const wchar_t* path2);
+
+// ---------------------------------------------------------------------------
+// Advanced Swap conversion and digit output
+// ---------------------------------------------------------------------------
+
+// The Advanced Swap table: the levels the free pool holds (at least one) in
+// RAM, each moved to a swap store once the next is made; the larger ones as
+// SwapFloats. n is the result's length in words.
+void basetable_build_advswap(Heap* heap, uint64_t n, BaseConversionTable* table, uint32_t k,
+                             int32_t status_level);
+void basetable_compute_advswap(Heap* heap, uint64_t b, uint32_t levels, BaseConversionTable* table,
+                               uint32_t k, int32_t status_level);
+// RAM levels (1 .. L) that a pool of F free bytes holds for a table of L
+// levels of base b.
+uint32_t basetable_ram_levels_advswap(uint64_t F, uint64_t b, uint32_t L, uint32_t k);
+// Releases every level of an Advanced Swap table (swap files deleted).
+void basetable_destroy(BaseConversionTable* table);
+
+// Residues of n words held in swap at `at`, read from the top down through a
+// buffer of `capacity` words (at least 1 when n > 0).
+uint64_t baseconv_hash_binary_advswap(SwapPointer at, uint64_t n, uint32_t* buffer,
+                                      uint64_t capacity, void* staging, uint64_t staging_bytes);
+uint64_t baseconv_hash_decimal_advswap(SwapPointer at, uint64_t n, uint32_t* buffer,
+                                       uint64_t capacity, void* staging, uint64_t staging_bytes);
+
+// x := trunc(x * 10^(9e)) as an integer of at most P + 3 words in a new
+// swap file; returns -e.
+int64_t baseconv_normalize_advswap(Heap* heap, SwapFloat* x, uint64_t P, uint32_t k,
+                                   int32_t status);
+void baseconv_power_advswap(Heap* heap, int64_t e, SwapFloat* out, uint64_t P, uint32_t k,
+                            int32_t status);
+void baseconv_power_checked_advswap(Heap* heap, uint64_t n, SwapFloat* out, uint64_t P, uint32_t k,
+                                    int32_t status);
+
+// 1, 0, -1 as a > b, a = b, a < b (both non-negative).
+int32_t swapnum_compare_advswap(Heap* heap, const SwapFloat* a, const SwapFloat* b);
+// A non-negative v cut to its integer part in place (offset moved).
+void swapnum_integer_part_advswap(SwapFloat* v);
+// x = q*P_i + r: x becomes r, q (an empty record) the quotient.
+void baseconv_divmod_advswap(Heap* heap, SwapFloat* x, SwapFloat* q, uint32_t level,
+                             BaseConversionTable* table, uint32_t k, int32_t status);
+// Converts x (consumed) into exactly D base-10^9 words at out.
+void baseconv_convert_advswap(Heap* heap, SwapFloat* x, const SwapPointer* out, uint64_t D,
+                              BaseConversionTable* table, uint32_t k, int32_t status);
+void baseconv_recurse_advswap(Heap* heap, SwapFloat* x, SwapPointer* out, uint64_t D,
+                              BaseConversionTable* table, uint32_t level, uint32_t marker,
+                              uint32_t thread_levels, int32_t status);
+
+// Base-10^9 words of an Advanced Swap result in a swap file of their own:
+// value = sum words[i] * 10^(9*(i + exponent)).
+struct SwapDecimalNumber {
+    SwapPointer words;
+    int64_t exponent;
+    uint64_t length;
+};
+
+// Test hook: sees the decimal words in swap before they are hashed.
+extern void (*baseconv_fault_hook_advswap)(SwapPointer words, uint64_t count);
+
+// Converts an Advanced Swap result (consumed) into proved decimal words.
+void baseconv_to_decimal_advswap(Heap* heap, SwapDecimalNumber* out, SwapFloat* x, uint64_t digits,
+                                 BaseConversionTable* table, uint32_t verify, uint32_t k,
+                                 int32_t status);
+// Deletes the swap files of the decimal words.
+void swapdec_release_advswap(SwapDecimalNumber* d);
+
+// A descending stream of the digits of words in swap.
+struct SwapDigitReader {
+    SwapPointer source;
+    uint64_t words_left; // stored words 0 .. words_left-1 not yet served
+    uint32_t* word_buffer;
+    uint64_t buffer_words;
+    uint64_t buffered; // word_buffer[buffered-1] is served next
+    uint32_t current_word;
+    uint8_t current_digits[9]; // least significant first
+    uint64_t digits_left;
+};
+// Opens a reader over `length` words for a plain text writer: all free pool
+// memory (at least 4168 bytes) as its buffer.
+void digits_swap_reader_open_txt(Heap* heap, SwapDigitReader* r, SwapPointer words,
+                                 uint64_t length);
+uint32_t digits_swap_reader_next_word(SwapDigitReader* r);
+uint32_t digits_swap_reader_next_hex(SwapDigitReader* r);
+uint32_t digits_swap_reader_next_dec(SwapDigitReader* r);
+
+void digits_write_hex_advswap(ComputeSettings* s, const SwapFloat* x, uint64_t integer_digits,
+                              uint32_t verify, int32_t status_level);
+// Consumes x (the conversion releases it).
+void digits_write_dec_advswap(ComputeSettings* s, SwapFloat* x, uint64_t integer_digits,
+                              BaseConversionTable* table, uint32_t verify, int32_t status_level);
+void digits_write_hex_txt_advswap(Heap* heap, const SwapFloat* x, uint64_t total,
+                                  const wchar_t* path, int32_t status_level);
+void digits_write_dec_txt_advswap(Heap* heap, const SwapDecimalNumber* d, uint64_t total,
+                                  const wchar_t* path, char* last_digits, int32_t status_level);
+void tqz_write_hex_advswap(Heap* heap, const SwapFloat* x, const char* name_long,
+                           const char* name_short, uint64_t digits, uint64_t digits_per_file,
+                           const wchar_t* folder, const wchar_t* name);
+void tqz_write_dec_advswap(Heap* heap, const SwapDecimalNumber* d, const char* name_long,
+                           const char* name_short, uint64_t digits, uint64_t digits_per_file,
+                           const wchar_t* folder, const wchar_t* name, char* last_digits,
+                           int32_t status_level);
+void tqz_first_digits_hex_advswap(char* out, const SwapFloat* x);
+void tqz_first_digits_dec_advswap(char* out, const SwapDecimalNumber* d);

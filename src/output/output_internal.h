@@ -44,3 +44,16 @@ void digits_format(char* out, const uint32_t* words, uint64_t length, int32_t ra
 // exactly as the puts would.
 uint8_t* digits_file_room(BufferedOutFile* f, uint64_t* room);
 void digits_file_advance(BufferedOutFile* f, uint64_t n);
+
+// "Name" + ("Computation" | "Verification" when the algorithm has no stem),
+// and the output folder + "/" + name + ".txt"; general-purpose texts.
+void digits_output_name(const ComputeSettings* s, const wchar_t* base, uint32_t verify,
+                        WideTextBuffer* name);
+void digits_output_path(const ComputeSettings* s, const wchar_t* name, WideTextBuffer* path);
+// One block of all free pool memory (less a block's overhead), in whole
+// words; a pool without room for one word ends the program.
+uint32_t* baseconv_take_free_words(Heap* heap, uint64_t* words);
+// The heading of a conversion ("Base Converting (Primary|Secondary Cutting
+// Parameters):" and a timed phase, status > 0 only); returns its precision:
+// the words of `digits` digits + verify + 3.
+uint64_t baseconv_begin(uint64_t digits, uint32_t verify, int32_t status);

@@ -7,11 +7,15 @@
 #include <cstring>
 #include <cwchar>
 
+#include "multiply/swap/swapmul.h"
 #include "output/output_internal.h"
+#include "settings/settings.h"
 
 namespace {
 
-char* dup_narrow(const char* s) { return text_dup_narrow(nullptr, s ? s : ""); }
+char* dup_narrow(const char* s) {
+    return text_dup_narrow(nullptr, s ? s : "");
+}
 
 wchar_t* dup_wide_buffer(const WideTextBuffer& b) {
     wchar_t* p = (wchar_t*)heap_alloc(nullptr, (b.length + 1) * sizeof(wchar_t), 8);
@@ -20,18 +24,22 @@ wchar_t* dup_wide_buffer(const WideTextBuffer& b) {
     return p;
 }
 
-uint64_t digits_per_word(int32_t radix) { return radix == 10 ? 19 : 16; }
+uint64_t digits_per_word(int32_t radix) {
+    return radix == 10 ? 19 : 16;
+}
 
 void put_word(BufferedOutFile* f, uint64_t w) {
     uint8_t b[8];
-    for (int i = 0; i < 8; i++) b[i] = uint8_t(w >> (8 * i));
+    for (int i = 0; i < 8; i++)
+        b[i] = uint8_t(w >> (8 * i));
     digits_file_put_bytes(f, b, 8);
 }
 
 // Fills the word to D digits with zeros and writes it.
 void flush_word(TqzWriter* w) {
     uint64_t D = digits_per_word(w->radix);
-    for (uint64_t i = w->word_digits; i < D; i++) w->word = w->radix == 10 ? w->word * 10 : w->word << 4;
+    for (uint64_t i = w->word_digits; i < D; i++)
+        w->word = w->radix == 10 ? w->word * 10 : w->word << 4;
     put_word(&w->file, w->word);
     w->word = 0;
     w->word_digits = 0;
@@ -70,7 +78,8 @@ void take_digit(TqzWriter* w, uint32_t digit) {
         // Increment the block number in place; BlockID < TotalBlocks <= 10^width,
         // so the number never needs another character.
         uint64_t i = w->number_end - 1;
-        while (w->file_path[i] == L'9') w->file_path[i--] = L'0';
+        while (w->file_path[i] == L'9')
+            w->file_path[i--] = L'0';
         w->file_path[i]++;
         digits_file_create(w->heap, &w->file, w->file_path);
         tqz_write_header(w);
@@ -79,12 +88,13 @@ void take_digit(TqzWriter* w, uint32_t digit) {
 
 // FirstDigits: integer part, ".", fraction digits up to 52 characters.
 template <typename PutWord>
-void first_digits(char* out, int64_t exponent, uint64_t length, uint32_t top_word, PutWord word_digits) {
+void first_digits(char* out, int64_t exponent, uint64_t length, uint32_t top_word,
+                  PutWord word_digits) {
     int64_t s = exponent + int64_t(length);
     if (length == 0) s = 0;
     if (s != 0 && s != 1) fatal_error(L"Number is out of range.");
     size_t n = 0;
-    int64_t index;  // the first fraction word
+    int64_t index; // the first fraction word
     if (s == 0) {
         out[n++] = '0';
         index = int64_t(length) - 1;
@@ -96,7 +106,8 @@ void first_digits(char* out, int64_t exponent, uint64_t length, uint32_t top_wor
     char tmp[16];
     while (n < 52) {
         int c = word_digits(index, tmp, false);
-        for (int i = 0; i < c && n < 52; i++) out[n++] = tmp[i];
+        for (int i = 0; i < c && n < 52; i++)
+            out[n++] = tmp[i];
         index--;
     }
     out[52] = 0;
@@ -134,12 +145,14 @@ void series_publish(TqzWriter* w) {
     // The block numbers count up from all zeros, as the writer numbered them.
     uint64_t number_end = w->number_end;
     uint64_t width = output_decimal_width(w->total_blocks - 1);
-    for (uint64_t i = 0; i < width; i++) from.data[number_end - 1 - i] = L'0';
+    for (uint64_t i = 0; i < width; i++)
+        from.data[number_end - 1 - i] = L'0';
     platform_exit_signals_hold();
     for (uint64_t b = 0; b < w->total_blocks; b++) {
         if (b > 0) {
             uint64_t i = number_end - 1;
-            while (from.data[i] == L'9') from.data[i--] = L'0';
+            while (from.data[i] == L'9')
+                from.data[i--] = L'0';
             from.data[i]++;
         }
         to.length = to_stem;
@@ -157,9 +170,11 @@ void series_publish(TqzWriter* w) {
     text_release(&to);
 }
 
-}  // namespace
+} // namespace
 
-const char* tqz_version_text() { return TQZ_VERSION_TEXT; }
+const char* tqz_version_text() {
+    return TQZ_VERSION_TEXT;
+}
 
 void tqz_write_header(TqzWriter* w) {
     BufferedOutFile* f = &w->file;
@@ -224,11 +239,15 @@ void tqz_writer_open(Heap* heap, TqzWriter* w, const char* name_long, const char
         w->folder = dup_wide_buffer(dir);
         text_wide_append_str(nullptr, &path, w->folder);
         text_wide_append_narrow(nullptr, &path, w->name_short);
-        if (radix == 10) text_wide_append_str(nullptr, &path, L" - Dec - ");
-        else if (radix == 16) text_wide_append_str(nullptr, &path, L" - Hex - ");
-        else fatal_error(L"Unrecognized Radix");
+        if (radix == 10)
+            text_wide_append_str(nullptr, &path, L" - Dec - ");
+        else if (radix == 16)
+            text_wide_append_str(nullptr, &path, L" - Hex - ");
+        else
+            fatal_error(L"Unrecognized Radix");
         uint32_t width = output_decimal_width(w->total_blocks - 1);
-        for (uint32_t i = 0; i < width; i++) text_wide_append_char(nullptr, &path, L'0');
+        for (uint32_t i = 0; i < width; i++)
+            text_wide_append_char(nullptr, &path, L'0');
         w->number_end = path.length;
     }
     text_wide_append_str(nullptr, &path, L".tqz");
@@ -244,9 +263,13 @@ void tqz_writer_open(Heap* heap, TqzWriter* w, const char* name_long, const char
     tqz_write_header(w);
 }
 
-void tqz_put_dec_digit(TqzWriter* w, uint32_t digit) { take_digit(w, digit); }
+void tqz_put_dec_digit(TqzWriter* w, uint32_t digit) {
+    take_digit(w, digit);
+}
 
-void tqz_put_hex_digit(TqzWriter* w, uint32_t digit) { take_digit(w, digit & 15); }
+void tqz_put_hex_digit(TqzWriter* w, uint32_t digit) {
+    take_digit(w, digit & 15);
+}
 
 void tqz_writer_close(TqzWriter* w) {
     digits_file_close(&w->file);
@@ -274,8 +297,10 @@ void tqz_first_digits_hex(char* out, const BigFloat* x) {
     uint32_t top = m->length ? m->words[m->length - 1] : 0;
     first_digits(out, x->exponent, m->length, top, [&](int64_t v, char* dst, bool integer) -> int {
         uint32_t w;
-        if (integer) w = uint32_t(v);
-        else w = v >= 0 && uint64_t(v) < m->length ? m->words[v] : 0;
+        if (integer)
+            w = uint32_t(v);
+        else
+            w = v >= 0 && uint64_t(v) < m->length ? m->words[v] : 0;
         int n = 0;
         bool started = !integer;
         for (int s = 28; s >= 0; s -= 4) {
@@ -291,8 +316,10 @@ void tqz_first_digits_dec(char* out, const uint32_t* words, int64_t exponent, ui
     uint32_t top = length ? words[length - 1] : 0;
     first_digits(out, exponent, length, top, [&](int64_t v, char* dst, bool integer) -> int {
         uint32_t w;
-        if (integer) w = uint32_t(v);
-        else w = v >= 0 && uint64_t(v) < length ? words[v] : 0;
+        if (integer)
+            w = uint32_t(v);
+        else
+            w = v >= 0 && uint64_t(v) < length ? words[v] : 0;
         char tmp[9];
         for (int i = 8; i >= 0; i--) {
             tmp[i] = char('0' + w % 10);
@@ -300,34 +327,27 @@ void tqz_first_digits_dec(char* out, const uint32_t* words, int64_t exponent, ui
         }
         int start = 0;
         if (integer)
-            while (start < 8 && tmp[start] == '0') start++;
-        for (int i = start; i < 9; i++) dst[i - start] = tmp[i];
+            while (start < 8 && tmp[start] == '0')
+                start++;
+        for (int i = start; i < 9; i++)
+            dst[i - start] = tmp[i];
         return 9 - start;
     });
 }
 
-void tqz_write_hex(Heap* heap, BigFloat* x, const char* name_long, const char* name_short,
-                   uint64_t digits, uint64_t digits_per_file, const wchar_t* folder,
-                   const wchar_t* name) {
-    const wchar_t* label = L"Writing Hexadecimal Digits:   ";
-    console_print(label);
-    uint64_t blocksize = digits < digits_per_file ? digits : digits_per_file;
-    mantissa_make_resident(heap, &x->mantissa, 1);
-    if (digits < 100) fatal_error(L"Too few digits to compress.");
-    char first[53];
-    tqz_first_digits_hex(first, x);
-    TqzWriter w;
-    tqz_writer_open(heap, &w, name_long, name_short, 16, first, digits, blocksize, folder, name);
-    const Mantissa* m = &x->mantissa;
-    int64_t index = -x->exponent - 1;
+namespace {
+
+// The hexadecimal digits after the point, 8 per word, from `next_word`
+// (most significant first), with the progress lines.
+template <typename NextWord>
+void write_hex_digits(TqzWriter* w, uint64_t digits, const wchar_t* label, NextWord next_word) {
     uint64_t since = 0;
     int64_t last = timer_process_ms();
     uint64_t taken = 0;
     while (taken < digits) {
-        uint32_t word = index >= 0 && uint64_t(index) < m->length ? m->words[index] : 0;
-        index--;
+        uint32_t word = next_word();
         for (int s = 28; s >= 0 && taken < digits; s -= 4) {
-            take_digit(&w, (word >> s) & 15);
+            take_digit(w, (word >> s) & 15);
             taken++;
             if (++since >= OUTPUT_PROGRESS_COUNT) {
                 int64_t now = timer_process_ms();
@@ -339,40 +359,27 @@ void tqz_write_hex(Heap* heap, BigFloat* x, const char* name_long, const char* n
             }
         }
     }
-    tqz_finish(&w);
-    print_written(label, digits);
 }
 
-void tqz_write_dec(Heap* heap, const DecimalWords* d, const char* name_long,
-                   const char* name_short, uint64_t digits, uint64_t digits_per_file,
-                   const wchar_t* folder, const wchar_t* name, char* last_digits,
-                   int32_t status_level) {
-    const wchar_t* label = L"Writing Decimal Digits:   ";
-    if (status_level > 0) {
-        console_print(L"\n");
-        console_print(label);
-    }
-    if (digits < 100) fatal_error(L"Too few digits to compress.");
-    char first[53];
-    tqz_first_digits_dec(first, d->words, d->exponent, d->length);
-    uint64_t blocksize = digits < digits_per_file ? digits : digits_per_file;
-    TqzWriter w;
-    tqz_writer_open(heap, &w, name_long, name_short, 10, first, digits, blocksize, folder, name);
-    int64_t index = -d->exponent - 1;
+// The decimal digits after the point, 9 per word; the last 100 also go to
+// last_digits. Progress lines only with a positive status level and not
+// during the last 100 digits.
+template <typename NextWord>
+void write_dec_digits(TqzWriter* w, uint64_t digits, const wchar_t* label, char* last_digits,
+                      int32_t status_level, NextWord next_word) {
     uint64_t since = 0;
     int64_t last = timer_process_ms();
     uint64_t taken = 0;
     uint64_t tail_start = digits - 100;
     while (taken < digits) {
-        uint32_t word = index >= 0 && uint64_t(index) < d->length ? d->words[index] : 0;
-        index--;
+        uint32_t word = next_word();
         char text[9];
         for (int i = 8; i >= 0; i--) {
             text[i] = char('0' + word % 10);
             word /= 10;
         }
         for (int i = 0; i < 9 && taken < digits; i++) {
-            take_digit(&w, uint32_t(text[i] - '0'));
+            take_digit(w, uint32_t(text[i] - '0'));
             if (taken >= tail_start) last_digits[taken - tail_start] = text[i];
             taken++;
             if (status_level > 0 && taken <= tail_start && ++since >= OUTPUT_PROGRESS_COUNT) {
@@ -386,6 +393,137 @@ void tqz_write_dec(Heap* heap, const DecimalWords* d, const char* name_long,
         }
     }
     last_digits[100] = 0;
+}
+
+// Word source over a word array in RAM: the word of absolute index `index`
+// (0 outside the stored words), then one lower.
+struct RamWords {
+    const uint32_t* words;
+    uint64_t length;
+    int64_t index;
+    uint32_t operator()() {
+        uint32_t w = index >= 0 && uint64_t(index) < length ? words[index] : 0;
+        index--;
+        return w;
+    }
+};
+
+// The reader's buffer for a .tqz: half of the free pool (a quarter then goes
+// to the file's buffer); only the words below the point are read.
+void open_tqz_reader(Heap* heap, SwapDigitReader* r, SwapPointer words, int64_t exponent) {
+    uint64_t F = heap_free_bytes(heap);
+    // Half of the pool as no word at all would leave the reader unable to
+    // serve a digit.
+    if (F / 8 == 0) fatal_allocation_failure();
+    r->source = words;
+    r->words_left = exponent < 0 ? uint64_t(-exponent) : 0;
+    r->word_buffer = (uint32_t*)heap_alloc(heap, F / 2, 0);
+    r->buffer_words = F / 8;
+    r->buffered = 0;
+    r->digits_left = 0;
+}
+
+} // namespace
+
+void tqz_write_hex(Heap* heap, BigFloat* x, const char* name_long, const char* name_short,
+                   uint64_t digits, uint64_t digits_per_file, const wchar_t* folder,
+                   const wchar_t* name) {
+    const wchar_t* label = L"Writing Hexadecimal Digits:   ";
+    console_print(label);
+    uint64_t blocksize = digits < digits_per_file ? digits : digits_per_file;
+    mantissa_make_resident(heap, &x->mantissa, 1);
+    if (digits < 100) fatal_error(L"Too few digits to compress.");
+    char first[53];
+    tqz_first_digits_hex(first, x);
+    TqzWriter w;
+    tqz_writer_open(heap, &w, name_long, name_short, 16, first, digits, blocksize, folder, name);
+    write_hex_digits(&w, digits, label,
+                     RamWords{x->mantissa.words, x->mantissa.length, -x->exponent - 1});
+    tqz_finish(&w);
+    print_written(label, digits);
+}
+
+void tqz_write_dec(Heap* heap, const DecimalWords* d, const char* name_long, const char* name_short,
+                   uint64_t digits, uint64_t digits_per_file, const wchar_t* folder,
+                   const wchar_t* name, char* last_digits, int32_t status_level) {
+    const wchar_t* label = L"Writing Decimal Digits:   ";
+    if (status_level > 0) {
+        console_print(L"\n");
+        console_print(label);
+    }
+    if (digits < 100) fatal_error(L"Too few digits to compress.");
+    char first[53];
+    tqz_first_digits_dec(first, d->words, d->exponent, d->length);
+    uint64_t blocksize = digits < digits_per_file ? digits : digits_per_file;
+    TqzWriter w;
+    tqz_writer_open(heap, &w, name_long, name_short, 10, first, digits, blocksize, folder, name);
+    write_dec_digits(&w, digits, label, last_digits, status_level,
+                     RamWords{d->words, d->length, -d->exponent - 1});
     tqz_finish_dec(&w);
+    if (status_level > 0) print_written(label, digits);
+}
+
+void tqz_first_digits_hex_advswap(char* out, const SwapFloat* x) {
+    uint32_t w8[8];
+    swapnum_read_words_advswap(x, -7, 8, w8);
+    int64_t s = x->length ? x->exponent + int64_t(x->length) : 0;
+    if (s != 0 && s != 1) fatal_error(L"Number is out of range.");
+    BigFloat v;
+    v.sign = 1;
+    v.exponent = -7;
+    v.mantissa.words = w8;
+    v.mantissa.length = s == 1 ? 8 : 7;
+    tqz_first_digits_hex(out, &v);
+}
+
+void tqz_first_digits_dec_advswap(char* out, const SwapDecimalNumber* d) {
+    int64_t s = d->length ? d->exponent + int64_t(d->length) : 0;
+    if (s != 0 && s != 1) fatal_error(L"Number is out of range.");
+    SwapFloat as{1, d->exponent, d->length, d->length, d->words};
+    uint32_t w8[8];
+    swapnum_read_words_advswap(&as, -7, 8, w8);
+    tqz_first_digits_dec(out, w8, -7, s == 1 ? 8 : 7);
+}
+
+void tqz_write_hex_advswap(Heap* heap, const SwapFloat* x, const char* name_long,
+                           const char* name_short, uint64_t digits, uint64_t digits_per_file,
+                           const wchar_t* folder, const wchar_t* name) {
+    const wchar_t* label = L"Writing Hexadecimal Digits:   ";
+    console_print(label);
+    uint64_t blocksize = digits < digits_per_file ? digits : digits_per_file;
+    if (digits < 100) fatal_error(L"Too few digits to compress.");
+    char first[53];
+    tqz_first_digits_hex_advswap(first, x);
+    SwapDigitReader r;
+    open_tqz_reader(heap, &r, x->pointer, x->exponent);
+    TqzWriter w;
+    tqz_writer_open(heap, &w, name_long, name_short, 16, first, digits, blocksize, folder, name);
+    write_hex_digits(&w, digits, label, [&] { return digits_swap_reader_next_word(&r); });
+    tqz_finish(&w);
+    heap_free(r.word_buffer);
+    print_written(label, digits);
+}
+
+void tqz_write_dec_advswap(Heap* heap, const SwapDecimalNumber* d, const char* name_long,
+                           const char* name_short, uint64_t digits, uint64_t digits_per_file,
+                           const wchar_t* folder, const wchar_t* name, char* last_digits,
+                           int32_t status_level) {
+    const wchar_t* label = L"Writing Decimal Digits:   ";
+    if (status_level > 0) {
+        console_print(L"\n");
+        console_print(label);
+    }
+    if (digits < 100) fatal_error(L"Too few digits to compress.");
+    uint64_t blocksize = digits < digits_per_file ? digits : digits_per_file;
+    char first[53];
+    tqz_first_digits_dec_advswap(first, d);
+    SwapDigitReader r;
+    open_tqz_reader(heap, &r, d->words, d->exponent);
+    TqzWriter w;
+    tqz_writer_open(heap, &w, name_long, name_short, 10, first, digits, blocksize, folder, name);
+    write_dec_digits(&w, digits, label, last_digits, status_level,
+                     [&] { return digits_swap_reader_next_word(&r); });
+    tqz_finish_dec(&w);
+    heap_free(r.word_buffer);
     if (status_level > 0) print_written(label, digits);
 }

@@ -284,13 +284,18 @@ TEST(E2eCustomCompute, LastDigitsBlockLayout) {
     }
 }
 
-// Basic Swap runs Sqrt(n), the Golden Ratio and Pi; other constants refuse it
-// before any memory is taken.
+// Both swap modes run Sqrt(n), the Golden Ratio and Pi; other constants
+// refuse them before any memory is taken.
 TEST(E2eCustomCompute, SwapNotYetAvailable) {
     WorkDir d;
     RunResult swap = run_program(d, "3\n1\n2\n3\n50000000\n8\n2\n0\n");
     EXPECT_TRUE(has(swap.out, "Basic Swap computations are not yet available in this version."));
     EXPECT_EQ(swap.code, 1);
+    RunResult advanced = run_program(d, "3\n1\n2\n3\n100000000\n8\n3\n0\n");
+    EXPECT_TRUE(has(advanced.out,
+                    "Advanced Swap computations are not yet available in this version."));
+    EXPECT_FALSE(has(advanced.out, "Allocating and Reserving Memory"));
+    EXPECT_EQ(advanced.code, 1);
 }
 
 } // namespace

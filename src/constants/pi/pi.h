@@ -16,6 +16,7 @@ struct ComputeSettings;
 struct Heap;
 struct BigFloat;
 struct BigInt;
+struct SwapFloat;
 
 // ---------------------------------------------------------------------------
 // Dispatch and run functions
@@ -41,6 +42,17 @@ void pi_ramanujan_ram(Heap* heap, BigFloat* out, uint64_t p, uint32_t k, int32_t
 // out may be held in swap only.
 void pi_chudnovsky_swap(Heap* heap, BigFloat* out, uint64_t p, uint32_t k, int32_t status_level);
 void pi_ramanujan_swap(Heap* heap, BigFloat* out, uint64_t p, uint32_t k, int32_t status_level);
+
+// The Advanced Swap forms: the series merged in swap from the first step the
+// pool cannot hold, the finals on swap numbers; D (an empty record) ends
+// holding Pi to p + 2 words in a swap file of its own.
+void pi_chudnovsky_advswap(Heap* heap, SwapFloat* D, uint64_t p, uint32_t k, int32_t status_level);
+void pi_ramanujan_advswap(Heap* heap, SwapFloat* D, uint64_t p, uint32_t k, int32_t status_level);
+// T and Q of [0, N) as swap numbers (T, Q empty records) at precision p.
+void pi_chudnovsky_series_advswap(Heap* heap, SwapFloat* T, SwapFloat* Q, uint64_t p,
+                                  int32_t thread_levels, int32_t status_level);
+void pi_ramanujan_series_advswap(Heap* heap, SwapFloat* T, SwapFloat* Q, uint64_t p,
+                                 int32_t thread_levels, int32_t status_level);
 
 // T and Q of the whole series [0, N) at working precision pw, without P.
 void pi_chudnovsky_series_ram(Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pw, int32_t levels,

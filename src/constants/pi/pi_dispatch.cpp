@@ -17,13 +17,6 @@ void pi_ramanujan_ram_entry(ComputeSettings* settings) {
 
 void pi_dispatch(ComputeSettings* settings) {
     if (settings->algorithm > 1) return;
-    // The Advanced Swap drivers are not part of this build: say so rather
-    // than end the run as if it had written digits.
-    if (settings->mode == MODE_ADVANCED_SWAP) {
-        console_print_warning(L"Pi is not available in Advanced Swap mode in this version. Nothing was computed.");
-        console_print(L"\n");
-        return;
-    }
     const bool chudnovsky = settings->algorithm == 0;
     if (settings->mode == MODE_RAM)
         constant_run_ram(settings, chudnovsky ? pi_chudnovsky_ram : pi_ramanujan_ram, 1,
@@ -31,4 +24,7 @@ void pi_dispatch(ComputeSettings* settings) {
     if (settings->mode == MODE_BASIC_SWAP)
         constant_run_swap(settings, chudnovsky ? pi_chudnovsky_swap : pi_ramanujan_swap, 1,
                           chudnovsky ? 0 : 1);
+    if (settings->mode == MODE_ADVANCED_SWAP)
+        constant_run_advswap(settings, chudnovsky ? pi_chudnovsky_advswap : pi_ramanujan_advswap,
+                             1, chudnovsky ? 0 : 1);
 }

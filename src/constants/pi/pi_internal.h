@@ -22,3 +22,9 @@ void pi_compute_ram(const PiSeries* s, Heap* heap, BigFloat* out, uint64_t p, ui
                     int32_t status_level);
 void pi_compute_swap(const PiSeries* s, Heap* heap, BigFloat* out, uint64_t p, uint32_t k,
                      int32_t status_level);
+void pi_compute_advswap(const PiSeries* s, Heap* heap, SwapFloat* out, uint64_t p, uint32_t k,
+                        int32_t status_level);
+// The finals' status: "Multiplying...  " and the digits of pw words; the
+// time of the phase ending, the title of the next one and its start.
+void pi_push_multiplying(uint64_t pw);
+void pi_next_phase(const wchar_t* title);

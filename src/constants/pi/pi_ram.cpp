@@ -21,19 +21,19 @@ void one_word(Heap* heap, BigFloat* x, uint32_t value) {
     x->mantissa.swap_offset = 0;
 }
 
-void push_multiplying(uint64_t pw) {
+} // namespace
+
+void pi_push_multiplying(uint64_t pw) {
     status_push_text(L"Multiplying...  ", 'W', 0);
     status_push_number(series_status_digits(pw), 'Y', 1);
 }
 
-void next_phase(const wchar_t* title) {
+void pi_next_phase(const wchar_t* title) {
     timer_phase_print();
     console_print(title);
     console_print(L"\n");
     timer_phase_start();
 }
-
-} // namespace
 
 // Basic Swap keeps every large number in swap between the products that use
 // it and takes the Basic Swap reciprocal and inverse square root; Ram Only
@@ -79,7 +79,7 @@ static void compute(const PiSeries* s, Heap* heap, BigFloat* out, uint64_t p, ui
     }
     if (show) {
         status_pop();
-        push_multiplying(pw);
+        pi_push_multiplying(pw);
     }
     bigfloat_multiply_in_place(heap, out, &X, pw, k);
     bigfloat_release(&X);
@@ -91,7 +91,7 @@ static void compute(const PiSeries* s, Heap* heap, BigFloat* out, uint64_t p, ui
     if (show) {
         status_pop();
         status_pop();
-        next_phase(L"InvSqrt...");
+        pi_next_phase(L"InvSqrt...");
         status_push_text(L"Iterating: ", 'W', 0);
     }
     if (swap)
@@ -100,8 +100,8 @@ static void compute(const PiSeries* s, Heap* heap, BigFloat* out, uint64_t p, ui
         bigfloat_invsqrt_u32_core(heap, s->radicand, &X, pw, k, status_level);
     if (show) {
         status_pop();
-        next_phase(L"Final Multiply...");
-        push_multiplying(pw);
+        pi_next_phase(L"Final Multiply...");
+        pi_push_multiplying(pw);
     }
     to_swap(&X);
     bigfloat_multiply_in_place(heap, out, &X, pw, k);

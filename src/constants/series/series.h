@@ -16,6 +16,7 @@
 struct Heap;
 struct BigFloat;
 struct BigInt;
+struct SwapFloat;
 
 // ---------------------------------------------------------------------------
 // Series memory plan
@@ -321,3 +322,58 @@ void series_sum_ram(const SeriesDescriptor* s, Heap* heap, BigFloat* T, BigFloat
 void series_quotient_ram(const SeriesDescriptor* s, Heap* heap, BigFloat* out, uint64_t p,
                          uint32_t k, int32_t status_level, uint32_t c0, uint32_t divisor,
                          const wchar_t* label);
+
+// ---------------------------------------------------------------------------
+// Advanced Swap forms (series_advswap.cpp)
+// ---------------------------------------------------------------------------
+
+// T = T1 Q2 + P1 T2 (cross product at cross_precision), Q = Q1 Q2 and, when P
+// is given, P = P1 P2 (P2 null exactly when P is), all swap numbers, every
+// product out of core with min(thread_levels, run_thread_exponent).
+// 1. T, Q, P own nothing live and are none of the inputs. 2. All inputs are
+// consumed (+0 on return). 3. T1 and T2 are both zero or both non-zero.
+void series_merge_advswap(Heap* heap, SwapFloat* T, SwapFloat* Q, SwapFloat* P, SwapFloat* T1,
+                          SwapFloat* Q1, SwapFloat* P1, SwapFloat* T2, SwapFloat* Q2,
+                          SwapFloat* P2, uint64_t precision, uint64_t cross_precision,
+                          uint32_t thread_levels, int32_t status);
+// out = A + B, signed, formed from the magnitudes into a new number at the
+// precision; A and B are consumed. Exactly one of them zero ends the program
+// with "GFPs: Zero encountered."; both zero give +0.
+void series_signed_sum_advswap(Heap* heap, SwapFloat* A, SwapFloat* B, SwapFloat* out,
+                               uint64_t precision);
+// The same merge under the names of the other series constants.
+void catalan_merge_advswap(Heap* heap, SwapFloat* T, SwapFloat* Q, SwapFloat* P, SwapFloat* T1,
+                           SwapFloat* Q1, SwapFloat* P1, SwapFloat* T2, SwapFloat* Q2,
+                           SwapFloat* P2, uint64_t precision, uint64_t cross_precision,
+                           uint32_t thread_levels, int32_t status);
+void zeta3_merge_advswap(Heap* heap, SwapFloat* T, SwapFloat* Q, SwapFloat* P, SwapFloat* T1,
+                         SwapFloat* Q1, SwapFloat* P1, SwapFloat* T2, SwapFloat* Q2,
+                         SwapFloat* P2, uint64_t precision, uint64_t cross_precision,
+                         uint32_t thread_levels, int32_t status);
+void arccoth_merge_advswap(Heap* heap, SwapFloat* T, SwapFloat* Q, SwapFloat* P, SwapFloat* T1,
+                           SwapFloat* Q1, SwapFloat* P1, SwapFloat* T2, SwapFloat* Q2,
+                           SwapFloat* P2, uint64_t precision, uint64_t cross_precision,
+                           uint32_t thread_levels, int32_t status);
+// T, Q, P of [a, b) as swap numbers: halved to the step's hntt_depth (upper,
+// then the lower recursion under a ":" mark) or ram_depth (lower), ranges of
+// 1000 terms or more only, merged in swap; leaves summed in RAM and stored.
+void series_split_advswap_rec(const SeriesDescriptor* s, Heap* heap, uint64_t a, uint64_t b,
+                              SwapFloat* T, SwapFloat* Q, SwapFloat* P, uint64_t c,
+                              const SeriesPlanStep* step, uint32_t depth, int32_t levels,
+                              int32_t d);
+void series_split_advswap_to_ram(const SeriesDescriptor* s, Heap* heap, uint64_t a, uint64_t b,
+                                 SwapFloat* T, SwapFloat* Q, SwapFloat* P, uint64_t c,
+                                 const SeriesPlanStep* step, uint32_t depth, int32_t levels,
+                                 int32_t d);
+// One swap step merged in front of the running sum (T, Q) in swap.
+void series_split_advswap(const SeriesDescriptor* s, Heap* heap, SwapFloat* T, SwapFloat* Q,
+                          const SeriesPlanStep* step, uint64_t c, int32_t levels, int32_t d);
+// One step summed exactly in RAM and merged in swap; the running sum moves
+// from (T_sum, Q_sum) to (T, Q) the first time (T's length 0: still in RAM).
+void series_sum_to_swap(const SeriesDescriptor* s, Heap* heap, SwapFloat* T, SwapFloat* Q,
+                        BigFloat* T_sum, BigFloat* Q_sum, const SeriesPlanStep* step, uint64_t c,
+                        int32_t levels, int32_t d);
+// T and Q of [0, N) along the Advanced Swap plan, as swap numbers (empty
+// records on entry).
+void series_sum_advswap(const SeriesDescriptor* s, Heap* heap, SwapFloat* T, SwapFloat* Q,
+                        uint64_t p, int32_t levels, int32_t status_level);

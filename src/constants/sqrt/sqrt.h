@@ -13,6 +13,7 @@
 struct ComputeSettings;
 struct Heap;
 struct BigFloat;
+struct SwapFloat;
 
 // Dispatchers called by run_computation through its table of constants
 // (constant id 0 and 1). Algorithm 0 only; any other algorithm or an unknown
@@ -40,6 +41,20 @@ void sqrtn_swap(Heap* heap, uint32_t n, BigFloat* out, uint64_t precision_words,
                 int32_t status_level);
 void golden_swap(Heap* heap, BigFloat* out, uint64_t precision_words, uint32_t k,
                  int32_t status_level);
+
+// The Advanced Swap entries: the result lives in swap files from the
+// inverse square root to the decimal conversion, which consumes it.
+void sqrtn_advswap_entry(ComputeSettings* settings);
+void golden_advswap_entry(ComputeSettings* settings);
+// out = sqrt(n) / Golden Ratio as a swap number (out is an empty record).
+void sqrtn_advswap(Heap* heap, uint32_t n, SwapFloat* out, uint64_t precision_words, uint32_t k,
+                   int32_t status_level);
+void golden_advswap(Heap* heap, SwapFloat* out, uint64_t precision_words, uint32_t k,
+                    int32_t status_level);
+// out = 1/sqrt(n) to about p words as a new swap number (out's old contents
+// are not released). Levels that fit the pool run in RAM.
+void invsqrt_advswap(Heap* heap, uint32_t n, SwapFloat* out, uint64_t p, uint32_t k,
+                     int32_t status_level);
 
 // Digits of the integer part `top` (1 .. 65,535 for a valid n) in base 16 and
 // base 10: the smallest c >= 1 with top < base^c; 0 when top is 0.

@@ -118,17 +118,16 @@ void sqrtn_ram_entry(ComputeSettings* s) { sqrtn_entry(s, false); }
 void golden_ram_entry(ComputeSettings* s) { golden_entry(s, false); }
 
 static void dispatch(ComputeSettings* s, void (*ram_entry)(ComputeSettings*),
-                     void (*swap_entry)(ComputeSettings*)) {
+                     void (*swap_entry)(ComputeSettings*), void (*advswap_entry)(ComputeSettings*)) {
     if (s->algorithm != 0) return;
     switch (s->mode) {
         case MODE_RAM: ram_entry(s); return;
         case MODE_BASIC_SWAP: swap_entry(s); return;
-        case MODE_ADVANCED_SWAP:
-            fatal_error(L"Advanced Swap mode is not available in this version.");
+        case MODE_ADVANCED_SWAP: advswap_entry(s); return;
         default: return;
     }
 }
 
-void sqrtn_dispatch(ComputeSettings* s) { dispatch(s, sqrtn_ram_entry, sqrtn_swap_entry); }
+void sqrtn_dispatch(ComputeSettings* s) { dispatch(s, sqrtn_ram_entry, sqrtn_swap_entry, sqrtn_advswap_entry); }
 
-void golden_dispatch(ComputeSettings* s) { dispatch(s, golden_ram_entry, golden_swap_entry); }
+void golden_dispatch(ComputeSettings* s) { dispatch(s, golden_ram_entry, golden_swap_entry, golden_advswap_entry); }

@@ -8,6 +8,7 @@
 //
 // The free bytes are measured once, so a redone product takes the same route.
 #include "multiply/swap/swapmul.h"
+#include "multiply/swap/swapmul_plan.h"
 
 #include "bignum/bignum.h"
 #include "multiply/hntt/hntt.h"
@@ -30,20 +31,29 @@ uint64_t kept_words(const SwapProduct& q) {
     return q.square ? 2 * q.la - q.cut : q.la + q.lb - q.cut;
 }
 
-// The routes that need less pool than the in-RAM one are not built into
-// this entry: such a product reports the pool it lacks, which ends the
-// program with "Memory Allocation Failure.".
-int64_t route_reduced(Heap* heap, const SwapProduct& q, uint32_t thread_levels) {
-    (void)heap;
-    return q.square ? (int64_t)swapmul_square_reduced_bytes(q.la, q.cut, thread_levels)
-                    : (int64_t)swapmul_multiply_reduced_bytes(q.la, q.lb, q.cut, thread_levels);
+// The reduced-memory route: the kept words at out's file, their length.
+int64_t route_reduced(Heap* heap, const SwapProduct& q, SwapFloat* out, uint64_t* length,
+                      uint32_t thread_levels) {
+    SwapPointer a = q.a, b = q.b;
+    return q.square
+               ? swapmul_square_reduced_memory(heap, &a, q.la, out->pointer, length, q.cut,
+                                               bignum_twiddles(), run_io_buffer,
+                                               run_io_buffer_bytes, thread_levels)
+               : swapmul_multiply_reduced_memory(heap, &a, q.la, &b, q.lb, out->pointer, length,
+                                                 q.cut, bignum_twiddles(), run_io_buffer,
+                                                 run_io_buffer_bytes, thread_levels);
 }
 
+// The out-of-core route: the planner makes the product's file itself.
 int64_t route_out_of_core(Heap* heap, const SwapProduct& q, SwapFloat* out, uint32_t thread_levels,
                           int32_t status_level) {
-    (void)out;
-    (void)status_level;
-    return route_reduced(heap, q, thread_levels);
+    return q.square
+               ? swapmul_square_plan(heap, run_swap_disks, run_min_io_size, q.a, q.la,
+                                     &out->pointer, q.cut, bignum_twiddles(), run_io_buffer,
+                                     run_io_buffer_bytes, thread_levels, status_level)
+               : swapmul_multiply_plan(heap, run_swap_disks, run_min_io_size, q.a, q.la, q.b, q.lb,
+                                       &out->pointer, q.cut, bignum_twiddles(), run_io_buffer,
+                                       run_io_buffer_bytes, thread_levels, status_level);
 }
 
 // The length of a product the out-of-core route made: its kept words, less
@@ -79,7 +89,7 @@ int64_t attempt(Heap* heap, const SwapProduct& q, SwapFloat* out, uint64_t M,
         out->pointer = {nullptr, 0};
         if (reduced < M) {
             out->pointer = raidfile_create(4 * out->capacity, run_swap_disks);
-            code = route_reduced(heap, q, thread_levels);
+            code = route_reduced(heap, q, out, &length, thread_levels);
         } else {
             code = route_out_of_core(heap, q, out, thread_levels, status_level - 1);
             if (out->pointer.file) length = length_from_top(out, kept_words(q));
