@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Benchmark Pi (all threads, whole process) side by side with the const_flint3
 # peer, alternating tessary and peer, with the phase split of both, their peak
-# memory, and a dd of the digit file's size to the same folder.
+# memory, and a dd of the digit file's size to the same folder (with and
+# without a sync).
 #
 #   vs_flint.sh TESSARY_EXE [OPTION:PAIRS ...]   (default 1:1 3:3 6:1)
 #
@@ -36,8 +37,12 @@ for run in "${runs[@]}"; do
     done
     rm -f "$work"/*.txt
     bytes=$((d + 2))
-    echo "-- dd of $bytes bytes (bs=1M) to the same folder"
-    /usr/bin/time -f "  dd %e s" dd if=/dev/zero of="$work/dd.bin" bs=1M \
-        count=$(((bytes + 1048575) / 1048576)) status=none
-    rm -f "$work/dd.bin"
+    # The digit writer syncs its staged file before the rename that publishes
+    # it, so the like-for-like figure is the dd that syncs too.
+    echo "-- dd of $bytes bytes (bs=1M) to the same folder, then with conv=fsync"
+    for sync in "" conv=fsync; do
+        /usr/bin/time -f "  dd ${sync:-(page cache)} %e s" dd if=/dev/zero of="$work/dd.bin" \
+            bs=1M count=$(((bytes + 1048575) / 1048576)) $sync status=none
+        rm -f "$work/dd.bin"
+    done
 done
