@@ -170,6 +170,35 @@ uint32_t fnt_dual(const uint32_t* X, const uint32_t* Y, uint32_t* S, uint32_t* D
 #endif
 }
 
+uint32_t fnt_add_words(const uint32_t* a, const uint32_t* b, uint32_t* o, uint64_t len,
+                       uint32_t c) {
+#if defined(TQ_TARGET_IA32)
+    uint64_t s = c;
+    for (uint64_t i = 0; i < len; i++) {
+        s += (uint64_t)a[i] + b[i];
+        o[i] = (uint32_t)s;
+        s >>= 32;
+    }
+    return (uint32_t)s;
+#else
+    unsigned char cf = (unsigned char)c;
+    uint64_t i = 0;
+    for (; i + 2 <= len; i += 2) { // two words a step as one 64-bit limb
+        unsigned long long x, y, s;
+        memcpy(&x, a + i, 8);
+        memcpy(&y, b + i, 8);
+        cf = _addcarry_u64(cf, x, y, &s);
+        memcpy(o + i, &s, 8);
+    }
+    if (i < len) {
+        unsigned int s;
+        cf = _addcarry_u32(cf, a[i], b[i], &s);
+        o[i] = s;
+    }
+    return cf;
+#endif
+}
+
 // Records the run [lo, lo + len) of an output placed at word p, given the
 // dual chain's flags: a plain sum run leaves its carry at p + len, a
 // difference run its borrow, a complemented sum run (-V = ~V + 1 - 2^len)
