@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 
 #include "generic_kernels.h"
 #include "multiply/fft/fft.h"
@@ -149,10 +150,18 @@ TEST(HnttTransform, ForwardEntriesMatchGenericAndInvert) {
     const C cases[] = {{8, 1},     {12, 2},   {8, 3},    {12, 4},     {16, 4},   {24, 5},
                        {28, 6},    {24, 8},   {28, 9},   {56, 10},    {1000, 9}, {1004, 8},
                        {1000, 10}, {256, 12}, {512, 11}, {100000, 5}, {1024, 12}};
-    for (const C& c : cases) {
+    // Each case twice: an operand filling nearly all pieces, and one of a
+    // balanced product (at most the lower half of the pieces: the first pass
+    // skips the zero upper half), ending mid-piece or, on every third case,
+    // exactly where the upper half starts.
+    for (uint32_t run = 0; run < 2 * std::size(cases); run++) {
+        const C& c = cases[run / 2];
+        const bool balanced = run % 2 == 1;
         uint64_t n = c.n, p = n / 2 - 1;
         uint32_t k = c.k;
-        std::vector<uint32_t> op((p << k) - g() % p);
+        uint64_t length = (p << k) - g() % p;
+        if (balanced) length = (p << (k - 1)) - (run % 3 == 0 ? 0 : g() % p);
+        std::vector<uint32_t> op(length);
         for (auto& w : op)
             w = (uint32_t)g();
         if (c.n == 28) op.resize(op.size() / 3); // a short operand: zero pieces at the end
@@ -162,7 +171,7 @@ TEST(HnttTransform, ForwardEntriesMatchGenericAndInvert) {
             auto ref = pieces(op, n, p, k);
             std::vector<uint32_t> s2(2 * n + 2);
             generic_forward_kernel(ref.data(), n, n + 1, k, 0, s2.data());
-            ASSERT_EQ(buf, ref) << "n " << n << " k " << k;
+            ASSERT_EQ(buf, ref) << "n " << n << " k " << k << " balanced " << balanced;
         }
         for (uint32_t T = 1; T <= 4; T++) {
             std::vector<uint32_t> th((n + 1) << k);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <emmintrin.h>
 #if !defined(TQ_TARGET_IA32)
 #include <x86intrin.h>
 #endif
@@ -67,54 +68,68 @@ void fnt_adjust_apply(uint32_t* o, uint64_t n, const FntAdjust* j) {
 }
 
 #if !defined(TQ_TARGET_IA32)
-// Eight words a step: r8-r11 take X + Y (xor flip: complemented when asked),
-// r12-r15 X - Y.
-static inline void dual_blocks(const uint32_t*& X, const uint32_t*& Y, uint32_t*& S, uint32_t*& D,
-                               uint64_t blocks, uint64_t& c, uint64_t& w, uint64_t flip) {
-    asm volatile("1:\n\t"
-                 "movq (%[x]), %%r8\n\t"
-                 "movq 8(%[x]), %%r9\n\t"
-                 "movq 16(%[x]), %%r10\n\t"
-                 "movq 24(%[x]), %%r11\n\t"
-                 "movq %%r8, %%r12\n\t"
-                 "movq %%r9, %%r13\n\t"
-                 "movq %%r10, %%r14\n\t"
-                 "movq %%r11, %%r15\n\t"
-                 "btq $0, %[c]\n\t"
-                 "adcq (%[y]), %%r8\n\t"
-                 "adcq 8(%[y]), %%r9\n\t"
-                 "adcq 16(%[y]), %%r10\n\t"
-                 "adcq 24(%[y]), %%r11\n\t"
-                 "setc %b[c]\n\t"
-                 "btq $0, %[w]\n\t"
-                 "sbbq (%[y]), %%r12\n\t"
-                 "sbbq 8(%[y]), %%r13\n\t"
-                 "sbbq 16(%[y]), %%r14\n\t"
-                 "sbbq 24(%[y]), %%r15\n\t"
-                 "setc %b[w]\n\t"
-                 "xorq %[f], %%r8\n\t"
-                 "xorq %[f], %%r9\n\t"
-                 "xorq %[f], %%r10\n\t"
-                 "xorq %[f], %%r11\n\t"
-                 "movq %%r8, (%[s])\n\t"
-                 "movq %%r9, 8(%[s])\n\t"
-                 "movq %%r10, 16(%[s])\n\t"
-                 "movq %%r11, 24(%[s])\n\t"
-                 "movq %%r12, (%[d])\n\t"
-                 "movq %%r13, 8(%[d])\n\t"
-                 "movq %%r14, 16(%[d])\n\t"
-                 "movq %%r15, 24(%[d])\n\t"
-                 "leaq 32(%[x]), %[x]\n\t"
-                 "leaq 32(%[y]), %[y]\n\t"
-                 "leaq 32(%[s]), %[s]\n\t"
-                 "leaq 32(%[d]), %[d]\n\t"
-                 "decq %[k]\n\t"
-                 "jnz 1b\n\t"
-                 : [x] "+r"(X), [y] "+r"(Y), [s] "+r"(S), [d] "+r"(D), [k] "+r"(blocks),
-                   [c] "+q"(c), [w] "+q"(w)
-                 : [f] "m"(flip)
-                 : "r8", "r9", "r10", "r11", "r12", "r13", "r14", "r15", "cc", "memory");
+// Eight words a step. The inputs are read at an index that runs up from -32
+// blocks to 0 (its add feeds the loop branch); the outputs advance as plain
+// pointers, whose stores keep the simple addressing that every store port
+// takes. r8-r11 take X + Y, r12-r15 X - Y; each chain's flag is parked in
+// its own register between the steps (one register for both would tie the
+// two chains into one). Every input word of a step is loaded before any
+// output word of it is stored, so S and D may be X or Y.
+// The complemented sum (Flip) costs four xors a step; the plain one none.
+// clang-format off
+#define TQ_DUAL_LOAD(o, r, c)                                                                      \
+    "movq " #o "(%[x],%[i]), %%" #r "\n\t"                                                         \
+    "movq %%" #r ", %%" #c "\n\t"
+#define TQ_DUAL_STORE(o, r, c)                                                                     \
+    "movq %%" #r ", " #o "(%[s])\n\t"                                                              \
+    "movq %%" #c ", " #o "(%[d])\n\t"
+// One step loop; SUM_FIX runs on the four sum limbs before they are stored.
+#define TQ_DUAL_LOOP(SUM_FIX)                                                                      \
+    asm volatile("1:\n\t"                                                                          \
+                 TQ_DUAL_LOAD(0, r8, r12) TQ_DUAL_LOAD(8, r9, r13)                                 \
+                 TQ_DUAL_LOAD(16, r10, r14) TQ_DUAL_LOAD(24, r11, r15)                             \
+                 "btl $0, %k[c]\n\t"                                                               \
+                 "adcq (%[y],%[i]), %%r8\n\t"                                                      \
+                 "adcq 8(%[y],%[i]), %%r9\n\t"                                                     \
+                 "adcq 16(%[y],%[i]), %%r10\n\t"                                                   \
+                 "adcq 24(%[y],%[i]), %%r11\n\t"                                                   \
+                 "setc %b[c]\n\t"                                                                  \
+                 "btl $0, %k[w]\n\t"                                                               \
+                 "sbbq (%[y],%[i]), %%r12\n\t"                                                     \
+                 "sbbq 8(%[y],%[i]), %%r13\n\t"                                                    \
+                 "sbbq 16(%[y],%[i]), %%r14\n\t"                                                   \
+                 "sbbq 24(%[y],%[i]), %%r15\n\t"                                                   \
+                 "setc %b[w]\n\t"                                                                  \
+                 SUM_FIX                                                                           \
+                 TQ_DUAL_STORE(0, r8, r12) TQ_DUAL_STORE(8, r9, r13)                               \
+                 TQ_DUAL_STORE(16, r10, r14) TQ_DUAL_STORE(24, r11, r15)                           \
+                 "leaq 32(%[s]), %[s]\n\t"                                                         \
+                 "leaq 32(%[d]), %[d]\n\t"                                                         \
+                 "addq $32, %[i]\n\t"                                                              \
+                 "jnz 1b\n\t"                                                                      \
+                 : [i] "+r"(i), [c] "+q"(c), [w] "+q"(w), [s] "+r"(S), [d] "+r"(D)                 \
+                 : [x] "r"(xe), [y] "r"(ye), [m] "m"(ones)                                         \
+                 : "r8", "r9", "r10", "r11", "r12", "r13", "r14", "r15", "cc", "memory")
+// clang-format on
+
+template <bool Flip>
+static inline void dual_blocks(const uint32_t* X, const uint32_t* Y, uint32_t* S, uint32_t* D,
+                               uint64_t blocks, uint64_t& c, uint64_t& w) {
+    int64_t i = -32 * (int64_t)blocks;
+    const char* xe = (const char*)X + 32 * blocks;
+    const char* ye = (const char*)Y + 32 * blocks;
+    const uint64_t ones = ~0ull;
+    if (Flip)
+        TQ_DUAL_LOOP("xorq %[m], %%r8\n\t"
+                     "xorq %[m], %%r9\n\t"
+                     "xorq %[m], %%r10\n\t"
+                     "xorq %[m], %%r11\n\t");
+    else
+        TQ_DUAL_LOOP("");
 }
+#undef TQ_DUAL_LOOP
+#undef TQ_DUAL_LOAD
+#undef TQ_DUAL_STORE
 #endif
 
 uint32_t fnt_dual(const uint32_t* X, const uint32_t* Y, uint32_t* S, uint32_t* D, uint64_t len,
@@ -135,7 +150,13 @@ uint32_t fnt_dual(const uint32_t* X, const uint32_t* Y, uint32_t* S, uint32_t* D
 #else
     uint64_t c = 0, w = 0;
     uint64_t blocks = len / 8;
-    if (blocks) dual_blocks(X, Y, S, D, blocks, c, w, neg_sum ? ~0ull : 0);
+    if (blocks) {
+        if (neg_sum)
+            dual_blocks<true>(X, Y, S, D, blocks, c, w);
+        else
+            dual_blocks<false>(X, Y, S, D, blocks, c, w);
+        X += 8 * blocks, Y += 8 * blocks, S += 8 * blocks, D += 8 * blocks;
+    }
     unsigned char cc = (unsigned char)(c & 1), ww = (unsigned char)(w & 1);
     const uint32_t flip = neg_sum ? 0xFFFFFFFFu : 0;
     for (uint64_t i = 0; i < len % 8; i++) {
@@ -146,6 +167,35 @@ uint32_t fnt_dual(const uint32_t* X, const uint32_t* Y, uint32_t* S, uint32_t* D
         D[i] = d;
     }
     return (uint32_t)cc | (uint32_t)ww << 1;
+#endif
+}
+
+uint32_t fnt_add_words(const uint32_t* a, const uint32_t* b, uint32_t* o, uint64_t len,
+                       uint32_t c) {
+#if defined(TQ_TARGET_IA32)
+    uint64_t s = c;
+    for (uint64_t i = 0; i < len; i++) {
+        s += (uint64_t)a[i] + b[i];
+        o[i] = (uint32_t)s;
+        s >>= 32;
+    }
+    return (uint32_t)s;
+#else
+    unsigned char cf = (unsigned char)c;
+    uint64_t i = 0;
+    for (; i + 2 <= len; i += 2) { // two words a step as one 64-bit limb
+        unsigned long long x, y, s;
+        memcpy(&x, a + i, 8);
+        memcpy(&y, b + i, 8);
+        cf = _addcarry_u64(cf, x, y, &s);
+        memcpy(o + i, &s, 8);
+    }
+    if (i < len) {
+        unsigned int s;
+        cf = _addcarry_u32(cf, a[i], b[i], &s);
+        o[i] = s;
+    }
+    return cf;
 #endif
 }
 
@@ -267,6 +317,61 @@ inline int64_t signed_word(int64_t w, int64_t mask) {
     return (w ^ mask) - mask;
 }
 
+#if !defined(TQ_TARGET_IA32)
+// The 64 bits of x 2^(-r) from word p on (p[2] the last upper source).
+template <bool R> inline uint64_t limb_of(const uint32_t* p, uint32_t r) {
+    uint64_t lo;
+    memcpy(&lo, p, 8);
+    if (!R) return lo;
+    return (lo >> r) | ((uint64_t)p[2] << (64 - r));
+}
+
+// Two terms shifted alike (both r bits, or both none) with fixed signs, as one
+// add-with-carry chain over 64-bit limbs: A + B; A - B = A + ~B + 1 - 2^len;
+// -A + B likewise; -(A + B) = ~(A + B) + 1 - 2^len, complemented on the way
+// out. Returns the signed carry out of the len words.
+// Kept out of line: inlined into the cut loop its carry and shift count
+// were spilled every step.
+template <bool R, bool NA, bool NB>
+__attribute__((noinline)) int64_t run2_chain(const uint32_t* x0, const uint32_t* x1, uint32_t r,
+                                             uint32_t* out, uint64_t len) {
+    constexpr bool both = NA && NB;
+    constexpr uint64_t ma = NA && !NB ? ~0ull : 0, mb = NB && !NA ? ~0ull : 0;
+    constexpr uint64_t mo = both ? ~0ull : 0;
+    unsigned char cf = (NA != NB) ? 1 : 0;
+    uint64_t i = 0;
+    for (; i + 2 <= len; i += 2) {
+        unsigned long long o;
+        cf = _addcarry_u64(cf, limb_of<R>(x0 + i, r) ^ ma, limb_of<R>(x1 + i, r) ^ mb, &o);
+        o ^= mo;
+        memcpy(out + i, &o, 8);
+    }
+    if (i < len) {
+        unsigned int o;
+        cf = _addcarry_u32(cf, (uint32_t)(word_of<R>(x0 + i, r) ^ ma),
+                           (uint32_t)(word_of<R>(x1 + i, r) ^ mb), &o);
+        out[i] = o ^ (uint32_t)mo;
+    }
+    if (both) return -1 - (int64_t)cf + ripple(out, len, 0, 1);
+    return (int64_t)cf - (NA != NB ? 1 : 0);
+}
+
+// out[0, len) := carry + the two streams; the carry out of word len - 1.
+template <bool R>
+int64_t run2_alike(const Stream& s0, const Stream& s1, uint32_t* out, uint64_t len, int64_t carry) {
+    const uint32_t r = s0.r;
+    int64_t c;
+    if (s0.mask == 0)
+        c = s1.mask == 0 ? run2_chain<R, false, false>(s0.x, s1.x, r, out, len)
+                         : run2_chain<R, false, true>(s0.x, s1.x, r, out, len);
+    else
+        c = s1.mask == 0 ? run2_chain<R, true, false>(s0.x, s1.x, r, out, len)
+                         : run2_chain<R, true, true>(s0.x, s1.x, r, out, len);
+    return c + ripple(out, len, 0, carry);
+}
+
+#endif
+
 template <bool R0, bool R1>
 int64_t run2(const Stream& s0, const Stream& s1, uint32_t* out, uint64_t len, int64_t carry) {
     for (uint64_t i = 0; i < len; i++) {
@@ -295,6 +400,11 @@ int64_t run_any(const Stream* s, uint32_t count, uint32_t* out, uint64_t len, in
     if (count == 1)
         return s[0].r ? run1<true>(s[0], out, len, carry) : run1<false>(s[0], out, len, carry);
     if (count == 2) {
+#if !defined(TQ_TARGET_IA32)
+        if (s[0].r == s[1].r)
+            return s[0].r ? run2_alike<true>(s[0], s[1], out, len, carry)
+                          : run2_alike<false>(s[0], s[1], out, len, carry);
+#endif
         if (s[0].r && s[1].r) return run2<true, true>(s[0], s[1], out, len, carry);
         if (s[0].r) return run2<true, false>(s[0], s[1], out, len, carry);
         if (s[1].r) return run2<false, true>(s[0], s[1], out, len, carry);
@@ -315,29 +425,30 @@ int64_t run_any(const Stream* s, uint32_t count, uint32_t* out, uint64_t len, in
 } // namespace
 
 // out[0, len) := the words of x shifted right by r bits (x[len] the last upper
-// source), complemented when flip; no carries arise.
+// source), complemented when flip; no carries arise. Four words a step in SSE2
+// (every build has it): the 64-bit lanes of x from word i, shifted right by
+// r, take their top r bits from the lanes two words on; the step reads x[i + 5]
+// at most, so it stops while that is within x[len].
 static void shifted_copy(const uint32_t* x, uint32_t r, uint32_t* out, uint64_t len, bool flip) {
-    const uint64_t m = flip ? ~0ull : 0;
+    const __m128i m = _mm_set1_epi32(flip ? -1 : 0);
     uint64_t i = 0;
     if (r == 0) {
-        for (; i + 2 <= len; i += 2) {
-            uint64_t v;
-            memcpy(&v, x + i, 8);
-            v ^= m;
-            memcpy(out + i, &v, 8);
+        for (; i + 4 <= len; i += 4) {
+            __m128i v = _mm_loadu_si128((const __m128i*)(x + i));
+            _mm_storeu_si128((__m128i*)(out + i), _mm_xor_si128(v, m));
         }
     } else {
-        for (; i + 2 <= len; i += 2) {
-            uint64_t lo, hi;
-            memcpy(&lo, x + i, 8);
-            memcpy(&hi, x + i + 2, 4); // only its low word reaches the pair
-            hi &= 0xFFFFFFFFull;
-            uint64_t v = ((lo >> r) | (hi << (64 - r))) ^ m;
-            memcpy(out + i, &v, 8);
+        const __m128i right = _mm_cvtsi32_si128((int)r), left = _mm_cvtsi32_si128((int)(64 - r));
+        for (; i + 5 <= len; i += 4) {
+            __m128i lo = _mm_loadu_si128((const __m128i*)(x + i));
+            __m128i hi = _mm_loadu_si128((const __m128i*)(x + i + 2));
+            __m128i v = _mm_or_si128(_mm_srl_epi64(lo, right), _mm_sll_epi64(hi, left));
+            _mm_storeu_si128((__m128i*)(out + i), _mm_xor_si128(v, m));
         }
     }
+    const uint32_t f = flip ? 0xFFFFFFFFu : 0;
     for (; i < len; i++)
-        out[i] = (uint32_t)word_of_any(x + i, r) ^ (uint32_t)m;
+        out[i] = (uint32_t)word_of_any(x + i, r) ^ f;
 }
 
 // A single term: shifted copies of the two runs (the wrapped one negated as a

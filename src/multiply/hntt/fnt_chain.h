@@ -76,6 +76,10 @@ inline void fnt_shift_as_term(uint64_t s, uint64_t N, int32_t* sign, uint64_t* t
     }
 }
 
+// o[0, len) := a + b + c over len words, c the carry in (0 or 1); returns the
+// carry out. o may be a or b itself, nothing else may overlap.
+uint32_t fnt_add_words(const uint32_t* a, const uint32_t* b, uint32_t* o, uint64_t len, uint32_t c);
+
 // c := ea a 2^(-32 qa) + eb b 2^(-32 qb), d := ea a 2^(-32 qa) - eb b 2^(-32 qb)
 // for qa, qb < n, signs +-1, by dual chains. c may be a when qa = 0, d may be
 // b when qb = 0 (in place); c, d distinct from each other.

@@ -16,6 +16,35 @@ static void load_column(const HnttOperand* op, uint64_t j, uint64_t c, uint32_t*
         fnt_load_piece(op, out + r * cs, j + c * r);
 }
 
+// True when the pieces of slots half .. 2 half - 1 (j + c half on) lie past
+// the operand, as the upper half of every column does in a balanced product.
+static bool upper_half_zero(const HnttOperand* op, uint64_t j, uint64_t c, uint64_t half) {
+    return (j + c * half) * op->p >= op->length;
+}
+
+// A radix-2h step (h = 4 or 8) whose inputs h .. 2h - 1 are zero: its first
+// level leaves the sums x_r in place and the differences x_r, so slot r + h
+// takes x_r w^r theta (w the step's root, theta = sqrt2^tw, the odd
+// frequencies' factor) and both halves finish as radix-h steps with the even
+// powers theta^2: h copies with a twiddle in place of the first level's h
+// butterflies and the zero pieces never loaded.
+static void first_upper_zero(const HnttOperand* op, uint64_t j, uint64_t c, uint32_t* out,
+                             uint64_t n, uint64_t cs, uint64_t tw, uint32_t* scratch, uint32_t h) {
+    load_column(op, j, c, out, cs, h);
+    const uint64_t full = 128 * n, w = full / (2 * h); // sqrt2^full = 1
+    for (uint32_t r = 0; r < h; r++) {
+        uint64_t E = tw + w * r; // below full / 2
+        fnt_mul_pow2(out + r * cs, n, E ? full - E : 0, out + (r + h) * cs);
+    }
+    for (uint32_t half = 0; half < 2; half++) {
+        uint32_t* x = out + half * h * cs;
+        if (h == 8)
+            fnt_forward_radix8(x, n, cs, 2 * tw, scratch);
+        else
+            fnt_forward_radix4(x, n, cs, 2 * tw, scratch);
+    }
+}
+
 void fnt_forward_first_radix4(const HnttOperand* op, uint64_t j, uint64_t c, uint32_t* out,
                               uint64_t n, uint64_t cs, uint64_t tw, uint32_t* scratch) {
     load_column(op, j, c, out, cs, 4);
@@ -24,12 +53,14 @@ void fnt_forward_first_radix4(const HnttOperand* op, uint64_t j, uint64_t c, uin
 
 void fnt_forward_first_radix8(const HnttOperand* op, uint64_t j, uint64_t c, uint32_t* out,
                               uint64_t n, uint64_t cs, uint64_t tw, uint32_t* scratch) {
+    if (upper_half_zero(op, j, c, 4)) return first_upper_zero(op, j, c, out, n, cs, tw, scratch, 4);
     load_column(op, j, c, out, cs, 8);
     fnt_forward_radix8(out, n, cs, tw, scratch);
 }
 
 void fnt_forward_first_radix16(const HnttOperand* op, uint64_t j, uint64_t c, uint32_t* out,
                                uint64_t n, uint64_t cs, uint64_t tw, uint32_t* scratch) {
+    if (upper_half_zero(op, j, c, 8)) return first_upper_zero(op, j, c, out, n, cs, tw, scratch, 8);
     load_column(op, j, c, out, cs, 16);
     fnt_forward_radix16(out, n, cs, tw, scratch);
 }

@@ -16,6 +16,7 @@
 // call then returns non-zero and the product is redone.
 #include <cstring>
 
+#include "multiply/hntt/fnt_chain.h"
 #include "multiply/hntt/fnt_internal.h"
 #include "multiply/hntt/hntt_tuning.h"
 
@@ -65,22 +66,13 @@ uint32_t fnt_element_finish(const HnttRecombineContext* cx, uint32_t* E, uint64_
         return 0;
     }
     if (W) {
-        for (uint64_t i = 0; i < p; i++) {
-            c += (uint64_t)B[i] + W[i];
-            o[i] = (uint32_t)c;
-            c >>= 32;
-        }
-        // Tail words of the slot: B[p ..] + W[p ..] (W has tail = p + 2 words).
-        for (uint64_t i = p; i < tail; i++) {
-            c += (uint64_t)B[i] + W[i];
-            E[i - p] = (uint32_t)c;
-            c >>= 32;
-        }
-        for (uint64_t i = tail; i < n; i++) {
-            c += B[i];
-            E[i - p] = (uint32_t)c;
-            c >>= 32;
-        }
+        uint32_t cw = fnt_add_words(B, W, o, p, 0);
+        // Tail words of the slot: B[p ..] + W[p ..] (W has tail = p + 2 words),
+        // then B's words above with the carry rippled in.
+        cw = fnt_add_words(B + p, W + p, E, tail - p, cw);
+        memcpy(E + (tail - p), B + tail, 4 * (n - tail));
+        for (uint64_t i = tail - p; cw && i < n - p; i++)
+            cw = ++E[i] == 0;
     } else {
         memcpy(o, B, 4 * p);
         memcpy(E, B + p, 4 * tail);
