@@ -21,6 +21,15 @@ struct ThreadStart {
 
 std::atomic<uint32_t> fail_next{0};
 
+// The stack of a computing thread: 1 MiB, the default reserve of the system
+// the program was designed for. Every routine keeps its large data in the
+// Heap, so the deepest stack in use (recursions of depth ~log2 of the size,
+// frames of a few hundred bytes) stays far below it. The pthread default
+// (8 MiB) would leave only five stacks in the C library's 40 MiB stack cache,
+// so a fork tree of 8-32 threads maps and unmaps stacks at every start, each
+// unmap interrupting every processor that runs the process.
+constexpr size_t THREAD_STACK_BYTES = size_t(1) << 20;
+
 void* thread_trampoline(void* p) {
     ThreadStart start = *(ThreadStart*)p;
     free(p);
@@ -56,8 +65,12 @@ int platform_thread_create(uintptr_t* handle, PlatformThreadRoutine routine, voi
     start->argument = argument;
     start->mxcsr = _mm_getcsr();
     start->above_normal = above_normal;
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, THREAD_STACK_BYTES);
     pthread_t t;
-    int e = pthread_create(&t, nullptr, thread_trampoline, start);
+    int e = pthread_create(&t, &attr, thread_trampoline, start);
+    pthread_attr_destroy(&attr);
     if (e != 0) {
         free(start);
         platform_set_last_error(platform_error_from_errno(e, false));

@@ -145,10 +145,11 @@ TEST(HnttTransform, ForwardEntriesMatchGenericAndInvert) {
     };
     // First passes of 4 levels (n = 1000, radix 16; n = 1004, radix-4 steps),
     // 5 (n = 1000, k = 10) and 6 (n = 256, k = 12); n = 100000 keeps every
-    // row pass at 2 levels. 2^k divides 128n throughout.
-    const C cases[] = {{8, 1},     {12, 2},   {8, 3},    {12, 4},    {16, 4},   {24, 5},
-                       {28, 6},    {24, 8},   {28, 9},   {56, 10},   {1000, 9}, {1004, 8},
-                       {1000, 10}, {256, 12}, {512, 11}, {100000, 5}};
+    // row pass at 2 levels; n = 1024, k = 12 splits its first pass over
+    // threads three levels deep. 2^k divides 128n throughout.
+    const C cases[] = {{8, 1},     {12, 2},   {8, 3},    {12, 4},     {16, 4},   {24, 5},
+                       {28, 6},    {24, 8},   {28, 9},   {56, 10},    {1000, 9}, {1004, 8},
+                       {1000, 10}, {256, 12}, {512, 11}, {100000, 5}, {1024, 12}};
     // Each case twice: an operand filling nearly all pieces, and one of a
     // balanced product (at most the lower half of the pieces: the first pass
     // skips the zero upper half), ending mid-piece or, on every third case,

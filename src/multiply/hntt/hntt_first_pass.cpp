@@ -132,7 +132,8 @@ uint32_t hntt_first_pass_thread(void* p) {
     const HnttFirstPassArgs* f = (const HnttFirstPassArgs*)p;
     uint64_t cols = f->hi - f->lo, n = f->n;
     uint32_t T = f->thread_levels;
-    if (T > 0 && cols >= 2 && cols * n >= HNTT_FIRST_PASS_THREAD_WORDS) {
+    // A column is 2^L elements taken through L levels after its read.
+    if (T > 0 && cols >= 2 && cols * (n << f->L) * (f->L + 2) >= HNTT_THREAD_WORK) {
         uint64_t mid = (f->lo + f->hi) / 2;
         HnttFirstPassArgs first = *f, second = *f;
         first.hi = mid;

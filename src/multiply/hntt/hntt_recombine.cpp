@@ -152,11 +152,18 @@ uint32_t hntt_recombine_first_block(const HnttRecombineContext* cx, uint64_t bas
     return r;
 }
 
+// Whether a range of rows, each 2^c elements through c levels and the
+// finish, splits over two threads. The split recursion and the count of
+// range starts after it both ask this.
+static bool recombine_splits(uint64_t rows, uint64_t n, uint32_t c) {
+    return rows > 1 && rows * (n << c) * (c + 2) >= HNTT_RECOMBINE_THREAD_WORK;
+}
+
 uint32_t hntt_recombine_thread(void* p) {
     HnttRecombineThreadArgs* a = (HnttRecombineThreadArgs*)p;
     uint64_t n = a->n, rows = a->end - a->first;
     uint32_t T = a->thread_levels;
-    if (T > 0 && rows > 1 && rows * n >= HNTT_RECOMBINE_THREAD_MIN_WORK) {
+    if (T > 0 && recombine_splits(rows, n, a->c)) {
         uint64_t mid = (a->first + a->end) / 2;
         HnttRecombineThreadArgs x = *a, y = *a;
         x.end = mid;
@@ -250,7 +257,7 @@ uint32_t hntt_inverse_recombine(uint32_t* out, uint64_t P, uint64_t D, uint64_t 
     HnttRecombineContext cx = {out, P, D, p, k, n, s};
     uint64_t Ek = hntt_root_step(n, k);
     uint32_t result = 0;
-    if (T == 0 || R * n < HNTT_RECOMBINE_THREAD_MIN_WORK) {
+    if (T == 0 || !recombine_splits(R, n, c)) {
         if (T == 0)
             result |= hntt_recombine_first_block(&cx, 0, R, 0, data, n, s * R, c, scratch);
         else
@@ -267,7 +274,7 @@ uint32_t hntt_inverse_recombine(uint32_t* out, uint64_t P, uint64_t D, uint64_t 
     }
     // The rows were split g times into ranges of R / 2^g rows.
     uint32_t g = 0;
-    for (uint64_t r = R; g < T && r > 1 && n * r >= HNTT_RECOMBINE_THREAD_MIN_WORK; r /= 2)
+    for (uint64_t r = R; g < T && recombine_splits(r, n, c); r /= 2)
         g++;
     uint64_t span = R >> g;
     for (uint64_t u = 1; u < (1ull << (c + g)); u++) {

@@ -23,18 +23,20 @@ constexpr uint64_t HNTT_BLOCK_BYTES = 3145728;
 // quarter; the figures are that work in each stage's own unit, from the
 // one-thread rates of benchmarks/hntt (--stages):
 //   transforms   about 0.2 ns per element word and level;
-//   first pass   columns x n, each unit 2^L >= 4 element words read and
-//                taken through L >= 2 levels (about 3.6 ns);
-//   last levels  rows x n, each unit 2^c >= 4 element words through c >= 2
-//                levels and the finish (about 5.6 ns);
+//   first pass   columns x n x 2^L x (L + 2): each column's 2^L element
+//                words taken through L levels, the read and zero extension
+//                of its pieces costing about two levels more (3.6 ns per
+//                column word at L = 2);
+//   last levels  rows x n x 2^c x (c + 2): each row's 2^c element words
+//                through c levels, the finish costing about two levels more
+//                (5.6 ns per row word at c = 2);
 //   pointwise    element words, 6 to 13 ns each by the element FFT.
 // Work (levels x element words x elements over the whole list) from which a
-// transform list splits over two threads.
+// transform list or a range of first-pass columns splits over two threads.
 constexpr uint64_t HNTT_THREAD_WORK = 8000000;
-// Row words (rows x n) from which the last inverse levels split.
-constexpr uint64_t HNTT_RECOMBINE_THREAD_MIN_WORK = 300000;
-// Column words (columns x n) from which the forward first pass splits.
-constexpr uint64_t HNTT_FIRST_PASS_THREAD_WORDS = 500000;
+// Work of the last inverse levels (rows x n x 2^c x (c + 2)) from which
+// their rows split: 300,000 row words at c = 2.
+constexpr uint64_t HNTT_RECOMBINE_THREAD_WORK = 4800000;
 // Element words in all (n x 2^levels) from which a pointwise walk splits.
 constexpr uint64_t FNT_POINTWISE_THREAD_WORDS = 150000;
 
