@@ -253,9 +253,9 @@ TEST(HnttProducts, ThreadsOnlyWhereTheWorkRepaysThem) {
     Words a = operand(g, 200000, 0), b = operand(g, 200000, 0), out(400000), ref(400000);
     // (6, 640): 64 elements of 320 words, 10,000 words of product.
     EXPECT_FALSE(tried_a_thread([&] {
-        ASSERT_EQ(hntt_multiply_core(nullptr, a.data(), 5000, b.data(), 5000, out.data(), tw, 6,
-                                     640, 3),
-                  0);
+        ASSERT_EQ(
+            hntt_multiply_core(nullptr, a.data(), 5000, b.data(), 5000, out.data(), tw, 6, 640, 3),
+            0);
     }));
     ASSERT_EQ(fft_multiply(nullptr, a.data(), b.data(), 5000, ref.data(), tw), 0u);
     EXPECT_TRUE(std::equal(ref.begin(), ref.begin() + 10000, out.begin()));
