@@ -251,12 +251,14 @@ TEST(HnttProducts, ThreadsOnlyWhereTheWorkRepaysThem) {
     std::mt19937_64 g(25);
     FftTwiddleTables* tw = twiddles();
     Words a = operand(g, 200000, 0), b = operand(g, 200000, 0), out(400000), ref(400000);
-    // (7, 640): 128 elements of 640 words, W = 3, 40,832 words of product.
+    // (6, 640): 64 elements of 320 words, 10,000 words of product.
     EXPECT_FALSE(tried_a_thread([&] {
-        ASSERT_EQ(hntt_multiply_core(nullptr, a.data(), 20000, b.data(), 20000, out.data(), tw, 7,
-                                     640, 3),
-                  0);
+        ASSERT_EQ(
+            hntt_multiply_core(nullptr, a.data(), 5000, b.data(), 5000, out.data(), tw, 6, 640, 3),
+            0);
     }));
+    ASSERT_EQ(fft_multiply(nullptr, a.data(), b.data(), 5000, ref.data(), tw), 0u);
+    EXPECT_TRUE(std::equal(ref.begin(), ref.begin() + 10000, out.begin()));
     EXPECT_TRUE(tried_a_thread([&] {
         ASSERT_EQ(hntt_multiply(nullptr, a.data(), b.data(), 200000, out.data(), tw, 3), 0);
     }));
