@@ -67,7 +67,13 @@ void fnt_adjust_apply(uint32_t* o, uint64_t n, const FntAdjust* j) {
     fnt_normalize(o, n, top);
 }
 
-#if !defined(TQ_TARGET_IA32)
+// The address sanitizer keeps the frame pointer and leaves the step loop
+// one register short: that build takes the portable word loop.
+#if defined(TQ_TARGET_IA32) || defined(__SANITIZE_ADDRESS__)
+#define TQ_DUAL_PORTABLE 1
+#endif
+
+#if !defined(TQ_DUAL_PORTABLE)
 // Eight words a step. The inputs are read at an index that runs up from -32
 // blocks to 0 (its add feeds the loop branch); the outputs advance as plain
 // pointers, whose stores keep the simple addressing that every store port
@@ -134,7 +140,7 @@ static inline void dual_blocks(const uint32_t* X, const uint32_t* Y, uint32_t* S
 
 uint32_t fnt_dual(const uint32_t* X, const uint32_t* Y, uint32_t* S, uint32_t* D, uint64_t len,
                   bool neg_sum) {
-#if defined(TQ_TARGET_IA32)
+#if defined(TQ_DUAL_PORTABLE)
     int64_t cs = 0, cd = 0;
     const uint32_t flip = neg_sum ? 0xFFFFFFFFu : 0;
     for (uint64_t i = 0; i < len; i++) {
