@@ -68,6 +68,9 @@ TEST_F(BenchmarkPiRun, PeakMemoryWithinThePrintedEstimate) {
 #if defined(TQ_TARGET_IA32)
     GTEST_SKIP() << "the peak under qemu-i386 is the emulator's";
 #endif
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's shadow memory is in the peak";
+#endif
     const std::string label = "Allocating and Reserving Memory...";
     size_t at = run.out.find(label);
     ASSERT_NE(at, std::string::npos) << run.out;

@@ -64,7 +64,7 @@ TEST(SwapStore, PartsAndRangesOverTheDisks) {
             } else {
                 std::vector<uint8_t> upd = random_bytes(g, n);
                 swapio_store_write({&store, o}, upd.data(), n);
-                std::memcpy(ref.data() + o, upd.data(), n);
+                if (n) std::memcpy(ref.data() + o, upd.data(), n);
             }
         }
         std::vector<uint8_t> all(c.total);
