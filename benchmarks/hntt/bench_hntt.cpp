@@ -1,9 +1,11 @@
 // Times Hybrid NTT squares and products of W-word operands.
 //
-//   bench_hntt-<variant> W THREAD_LEVELS [mul|sqr] [REPEATS] [K M]
+//   bench_hntt-<variant> W THREAD_LEVELS [mul|sqr|wrap] [REPEATS] [K M]
 //   bench_hntt-<variant> --stages W THREAD_LEVELS [mul|sqr] [REPEATS]
 //   bench_hntt-<variant> --elements N...
 //
+// wrap times the product modulo B^M - 1 for M the wrapped size of W + 2
+// words (what a division's remainder needs of W x W words).
 // K M force the transform parameters of a product (tuning of the tables).
 // Prints the best time, nanoseconds per operand word (wall and, the least of
 // the repeats, CPU time of all threads), the pool's peak bytes and the
@@ -158,12 +160,14 @@ int main(int argc, char** argv) {
         return stages(strtoull(argv[2], nullptr, 10), (uint32_t)strtoul(argv[3], nullptr, 10),
                       argc > 4 && strcmp(argv[4], "sqr") == 0, argc > 5 ? atoi(argv[5]) : 3);
     if (argc < 3) {
-        fprintf(stderr, "usage: %s W THREAD_LEVELS [mul|sqr] [REPEATS] [K M]\n", argv[0]);
+        fprintf(stderr, "usage: %s W THREAD_LEVELS [mul|sqr|wrap] [REPEATS] [K M]\n", argv[0]);
         return 2;
     }
     uint64_t W = strtoull(argv[1], nullptr, 10);
     uint32_t t = (uint32_t)strtoul(argv[2], nullptr, 10);
     bool square = argc > 3 && strcmp(argv[3], "sqr") == 0;
+    bool wrap = argc > 3 && strcmp(argv[3], "wrap") == 0;
+    const uint64_t M = wrap ? hntt_wrapped_words(W + 2) : 0;
     int repeats = argc > 4 ? atoi(argv[4]) : 3;
     std::mt19937_64 g(1);
     std::vector<uint32_t> a(W), b(W);
@@ -174,7 +178,8 @@ int main(int argc, char** argv) {
     fft_twiddles_ensure(W + 100);
     uint64_t estimate = mulsize_multiply_memory(W, t);
     uint32_t k, m;
-    if ((square ? hntt_params_square(2 * W, &k, &m) : hntt_params_multiply(2 * W, &k, &m)) != 0)
+    if ((square ? hntt_params_square(2 * W, &k, &m)
+                : hntt_params_multiply(wrap ? M : 2 * W, &k, &m)) != 0)
         return 1;
     bool forced = argc > 6;
     if (forced) {
@@ -194,6 +199,7 @@ int main(int argc, char** argv) {
         int64_t code =
             forced ? hntt_multiply_core(&heap, a.data(), W, b.data(), W, out, fft_twiddles, k, m, t)
             : square ? hntt_square(&heap, a.data(), W, out, fft_twiddles, t)
+            : wrap   ? hntt_multiply_wrapped(&heap, a.data(), W, b.data(), W, out, M, fft_twiddles, t)
                      : hntt_multiply(&heap, a.data(), b.data(), W, out, fft_twiddles, t);
         double s = timer_seconds_since(start);
         if (code != 0) {
@@ -209,8 +215,8 @@ int main(int argc, char** argv) {
     uint64_t peak = heap.peak_address - before;
     printf("%s W=%llu t=%u k=%u m=%u n=%llu time=%.4f s cpu=%.4f s ns/word=%.2f cpu_ns/word=%.2f "
            "peak=%llu estimate=%llu\n",
-           square ? "sqr" : "mul", (unsigned long long)W, t, k, m, (unsigned long long)n, best, cpu,
-           best * 1e9 / W, cpu * 1e9 / W, (unsigned long long)peak, (unsigned long long)estimate);
+           square ? "sqr" : wrap ? "wrap" : "mul", (unsigned long long)W, t, k, m,
+           (unsigned long long)n, best, cpu, best * 1e9 / W, cpu * 1e9 / W, (unsigned long long)peak, (unsigned long long)estimate);
     heap_free(out);
     heap_destroy(&heap);
     fft_twiddles_release();
