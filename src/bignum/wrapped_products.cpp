@@ -1,20 +1,29 @@
-// Checked products modulo B^M - 1 (B = 2^32) with the retry protocol of the
-// full products: attempt 0, attempt 1 with the same operands, attempt 2 on a
-// rotated copy of the first operand. Modulo B^M - 1 a rotation by one word is
-// the product by B, so (B a) b = B (a b) and the result rotates back; the
-// transforms see other data, as the doubled operands give the full products.
+// Checked products modulo B^M + e (B = 2^32): e = -1 by the Hybrid NTT's
+// cyclic transform where the full product would take the Hybrid NTT, e = +1
+// by the FFT's negacyclic one where it would take the FFT.
+//
+// The Hybrid NTT form keeps the retry protocol of the full products: attempt
+// 0, attempt 1 with the same operands, attempt 2 on a rotated copy of the
+// first operand. Modulo B^M - 1 a rotation by one word is the product by B, so
+// (B a) b = B (a b) and the result rotates back; the transforms see other
+// data, as the doubled operands give the full products. The FFT form, like
+// the full FFT products, has no check.
 #include <cstring>
 
 #include "bignum/bignum.h"
 #include "bignum/internal.h"
+#include "multiply/fft/fft.h"
 #include "multiply/hntt/hntt.h"
 
-uint64_t mul_wrapped_words(uint64_t la, uint64_t lb, uint64_t bound, uint32_t threads) {
+MulWrappedSize mul_wrapped_size(uint64_t la, uint64_t lb, uint64_t bound, uint32_t threads) {
     const uint64_t shorter = la < lb ? la : lb;
-    if (!mul_hntt_range(shorter, MUL_HNTT_THRESHOLD, threads)) return 0;
-    const uint64_t M = hntt_wrapped_words(bound);
-    if (M == 0 || la > M || lb > M) return 0;
-    return M;
+    MulWrappedSize size = {0, 0};
+    if (mul_hntt_range(shorter, MUL_HNTT_THRESHOLD, threads))
+        size = {hntt_wrapped_words(bound), -1};
+    else if (shorter >= MUL_FFT_THRESHOLD)
+        size = {fft_wrapped_words(bound), 1};
+    if (size.words < la || size.words < lb) size = {0, 0};
+    return size;
 }
 
 // The M words of a (zero beyond its length) times B modulo B^M - 1.
@@ -34,9 +43,16 @@ static void rotate_down(uint32_t* out, uint64_t M) {
 }
 
 void mantissa_multiply_wrapped(Heap* heap, const Mantissa* a, const Mantissa* b, uint32_t* out,
-                               uint64_t M, uint32_t threads) {
+                               const MulWrappedSize* size, uint32_t threads) {
+    const uint64_t M = size->words;
     mantissa_make_resident(heap, (Mantissa*)a, 1);
     mantissa_make_resident(heap, (Mantissa*)b, 1);
+    if (size->sign > 0) {
+        out[M] = fft_multiply_negacyclic(heap, a->words, a->length, b->words, b->length, out, M,
+                                         bignum_twiddles());
+        return;
+    }
+    out[M] = 0;
     for (uint32_t attempt = 0;; attempt++) {
         uint32_t* rotated = attempt == 2 ? rotated_copy(heap, a, M) : nullptr;
         int64_t code =

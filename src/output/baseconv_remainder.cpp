@@ -1,73 +1,36 @@
-// The remainder X - P Q of a split from a product modulo B^M - 1 (B = 2^32).
-// With the quotient estimate Q the remainder lies in (-P, 3P), so with P's
-// top word at position t (P < B^t) |X - P Q| < 3 B^t < B^(M-1) for every
-// M >= t + 2: its residue modulo B^M - 1 decides it. Read as M words, a
-// residue of a value 0 <= r < B^(M-1) has top word 0, one of -B^(M-1) < r < 0
-// (that is B^M - 1 + r) top word B - 1 and stands for minus its complement.
-// The product P Q modulo B^M - 1 takes half the transform of the full one,
-// and the words of X above M fold onto the low ones (B^M = 1).
+// The remainder X - P Q of a split from a product modulo B^M + e (B = 2^32,
+// e = -1 or +1, whichever the size makes cheaper). With the quotient estimate
+// Q the remainder lies in (-P, 3P), so with P's top word at position t
+// (P < B^t), |X - P Q| < 3 B^t < B^(M-1) for every M >= t + 2: its residue
+// decides it, as the one representative of absolute value below B^M / 2.
+// The product P Q modulo B^M + e takes half the transform of the full one,
+// and the words of X above M fold onto the low ones (B^M = -e).
 #include <cstring>
 
 #include "output/output_internal.h"
 
 namespace {
 
-// x[0, M) += c at word 0 modulo B^M - 1: a carry out of the top re-enters at
-// word 0 (B^M = 1), until it is absorbed.
-void add_carry_wrapped(uint32_t* x, uint64_t M, uint64_t c) {
-    while (c) {
-        for (uint64_t i = 0; c && i < M; i++) {
-            c += x[i];
-            x[i] = (uint32_t)c;
-            c >>= 32;
-        }
+// w[i, M) += c (signed); returns the signed carry out of the top.
+int64_t add_at(uint32_t* w, uint64_t M, uint64_t i, int64_t c) {
+    for (; c != 0 && i < M; i++) {
+        const int64_t v = int64_t(w[i]) + c;
+        w[i] = uint32_t(v);
+        c = v >> 32;
     }
+    return c;
 }
 
-// x[0, M) -= 1 at word 0 per borrow, modulo B^M - 1.
-void sub_borrow_wrapped(uint32_t* x, uint64_t M, uint64_t b) {
-    while (b) {
-        b = 0;
-        uint64_t i = 0;
-        while (i < M && x[i] == 0)
-            x[i++] = 0xFFFFFFFFu;
-        if (i < M)
-            x[i]--;
-        else
-            b = 1; // every word was 0: the borrow comes round again
-    }
-}
-
-// r[0, M) := X modulo B^M - 1 (X of len words).
-void fold_words(const uint32_t* X, uint64_t len, uint32_t* r, uint64_t M) {
-    const uint64_t first = len < M ? len : M;
-    std::memcpy(r, X, 4 * first);
-    std::memset(r + first, 0, 4 * (M - first));
-    for (uint64_t base = M; base < len; base += M) {
-        const uint64_t count = len - base < M ? len - base : M;
-        uint64_t c = 0, i = 0;
-        for (; i < count; i++) {
-            c += (uint64_t)r[i] + X[base + i];
-            r[i] = (uint32_t)c;
-            c >>= 32;
-        }
-        for (; c && i < M; i++) {
-            c += r[i];
-            r[i] = (uint32_t)c;
-            c >>= 32;
-        }
-        add_carry_wrapped(r, M, c);
-    }
-}
-
-// r[0, count) -= w[0, count) with the borrow in and out.
-uint64_t sub_words(uint32_t* r, const uint32_t* w, uint64_t count, uint64_t borrow) {
+// r[0, count) += sign * w[0, count), sign +1 or -1, and the carry on through
+// r[count, M); returns the signed carry out of the top.
+int64_t add_words(uint32_t* r, uint64_t M, const uint32_t* w, uint64_t count, int sign) {
+    int64_t c = 0;
     for (uint64_t i = 0; i < count; i++) {
-        uint64_t d = (uint64_t)r[i] - w[i] - borrow;
-        r[i] = (uint32_t)d;
-        borrow = (d >> 32) & 1;
+        const int64_t v = int64_t(r[i]) + sign * int64_t(w[i]) + c;
+        r[i] = uint32_t(v);
+        c = v >> 32;
     }
-    return borrow;
+    return add_at(r, M, count, c);
 }
 
 } // namespace
@@ -82,34 +45,55 @@ bool baseconv_remainder_wrapped(Heap* heap, BigFloat* X, const BigFloat* P, BigF
         xm->words == nullptr)
         return false;
     const uint64_t top = uint64_t(P->exponent) + pm->length;
-    const uint64_t M = mul_wrapped_words(pm->length, qm->length, top + 2, k);
-    if (M == 0) return false;
+    const MulWrappedSize size = mul_wrapped_size(pm->length, qm->length, top + 2, k);
+    if (size.words == 0) return false;
+    const uint64_t M = size.words;
+    const int e = size.sign;
 
-    // P Q = Pm Qm B^s: the wrapped product rotated up by s words.
-    uint32_t* w = heap_alloc_words(heap, M);
-    mantissa_multiply_wrapped(heap, pm, qm, w, M, k);
+    // W = Pm Qm modulo B^M + e (W[M] = 1 only for B^M), and P Q = B^s W.
+    uint32_t* w = heap_alloc_words(heap, M + 1);
+    mantissa_multiply_wrapped(heap, pm, qm, w, &size, k);
     const uint64_t s = uint64_t(P->exponent + Q->exponent) % M;
-    uint32_t* r = heap_alloc_words(heap, M + 1);
-    fold_words(xm->words, xm->length, r, M);
-    mantissa_release(xm);
-    uint64_t borrow = sub_words(r, w + (M - s), s, 0);
-    borrow = sub_words(r + s, w, M - s, borrow);
-    sub_borrow_wrapped(r, M, borrow);
-    heap_free(w);
 
-    bool ones = true;
-    for (uint64_t i = 0; ones && i < M; i++)
-        ones = r[i] == 0xFFFFFFFFu;
-    if (ones) std::memset(r, 0, 4 * M);
+    // r + t B^M: X's chunks, each B^M standing for -e.
+    uint32_t* r = heap_alloc_words(heap, M + 1);
+    const uint64_t lx = xm->length;
+    const uint64_t first = lx < M ? lx : M;
+    std::memcpy(r, xm->words, 4 * first);
+    std::memset(r + first, 0, 4 * (M - first));
+    int64_t t = 0;
+    int chunk_sign = 1;
+    for (uint64_t base = M; base < lx; base += M) {
+        chunk_sign *= -e;
+        const uint64_t count = lx - base < M ? lx - base : M;
+        t += add_words(r, M, xm->words + base, count, chunk_sign);
+    }
+    mantissa_release(xm);
+    // Less B^s W = W_lo B^s + W_hi B^M = W_lo B^s - e W_hi, W_lo its low
+    // M - s words; B^M itself (words 0) gives -e B^s.
+    if (w[M] != 0) {
+        t += add_at(r, M, s, e);
+    } else {
+        t += add_words(r + s, M - s, w, M - s, -1);
+        t += add_words(r, M, w + (M - s), s, e);
+    }
+    heap_free(w);
+    // v = r - e t, an exact integer of M words and a signed top; then the
+    // representative of absolute value below B^M / 2 (v - (B^M + e) from
+    // B^M / 2 on).
+    int64_t v_top = add_at(r, M, 0, -e * t);
+    if (v_top > 0 || (v_top == 0 && (r[M - 1] >> 31) != 0)) v_top += add_at(r, M, 0, -e) - 1;
     uint32_t sign = 1;
-    if (r[M - 1] == 0xFFFFFFFFu) {
+    bool out_of_range = v_top != 0 && v_top != -1;
+    if (v_top < 0) {
         sign = 0;
         for (uint64_t i = 0; i < M; i++)
             r[i] = ~r[i];
-    } else if (r[M - 1] != 0) {
+        out_of_range |= add_at(r, M, 0, 1) != 0;
+    }
+    if (out_of_range || r[M - 1] != 0)
         fatal_assertion(L"Critical Algorithmic Failure: ", L"Divide and Modulus",
                         L"More than 2 corrections are needed.");
-    }
     uint64_t len = M;
     while (len > 0 && r[len - 1] == 0)
         len--;

@@ -108,14 +108,17 @@ TEST(HnttWrapped, TheThirdAttemptRotatesAndStillMatches) {
                                 twiddles());
         Mantissa ma = {a.size(), a.data(), a.size(), nullptr, 0};
         Mantissa mb = {b.size(), b.data(), b.size(), nullptr, 0};
-        Words out(M);
+        Words out(M + 1);
+        const MulWrappedSize size = {M, -1};
         const uint64_t before = mul_error_count.load();
         mul_counted_fault_hook = [](uint32_t attempt, int64_t code) {
             return attempt < 2 ? MUL_FAULT : code;
         };
-        mantissa_multiply_wrapped(nullptr, &ma, &mb, out.data(), M, 1);
+        mantissa_multiply_wrapped(nullptr, &ma, &mb, out.data(), &size, 1);
         mul_counted_fault_hook = nullptr;
         EXPECT_EQ(mul_error_count.load(), before + 2);
+        EXPECT_EQ(out[M], 0u);
+        out.pop_back();
         EXPECT_EQ(fold(out, M), fold(full, M)) << "la " << la;
     }
 }

@@ -1,5 +1,5 @@
-// Splits x = q P + r whose remainder comes from the product modulo B^M - 1:
-// P at the sizes that take it, checked by the identity x = q P + r with
+// Splits x = q P + r whose remainder comes from a product modulo B^M - 1
+// (Hybrid NTT sizes) or B^M + 1 (FFT sizes), checked by the identity x = q P + r with
 // 0 <= r < P through a full floating-point FFT product (an independent method),
 // on all-ones and random x and on x at, just below and just above multiples
 // of P.
@@ -63,13 +63,15 @@ TEST(BaseConversion, WrappedRemainderSplitsExactly) {
     BaseConversionTable t;
     basetable_build_ram(&heap, &number, &t, k, 0);
     std::mt19937_64 rng(41);
-    int levels = 0;
+    int cyclic = 0, negacyclic = 0;
     for (uint32_t level = 0; level < t.ram_levels; level++) {
         const BigFloat& P = t.powers[level];
         Words pw(uint64_t(P.exponent), 0);
         pw.insert(pw.end(), P.mantissa.words, P.mantissa.words + P.mantissa.length);
-        if (mul_wrapped_words(pw.size(), pw.size() - 1, pw.size() + 2, k) == 0) continue;
-        levels++;
+        const MulWrappedSize size =
+            mul_wrapped_size(P.mantissa.length, pw.size() - 1, pw.size() + 2, k);
+        if (size.words == 0) continue;
+        (size.sign < 0 ? cyclic : negacyclic)++;
         Words pm1 = pw;
         for (auto& v : pm1)
             if (v--) break;
@@ -104,7 +106,8 @@ TEST(BaseConversion, WrappedRemainderSplitsExactly) {
             mantissa_release(&q);
         }
     }
-    EXPECT_GE(levels, 1);
+    EXPECT_GE(cyclic, 1);
+    EXPECT_GE(negacyclic, 1);
     basetable_release_ram(&t);
     mantissa_release(&number.mantissa);
     heap_destroy(&heap);
