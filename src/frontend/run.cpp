@@ -8,7 +8,6 @@
 #include "multiply/fft/fft.h"
 #include "runtime/runtime.h"
 
-
 [[noreturn]] static void not_available(const wchar_t* item, const wchar_t* tail) {
     WideTextBuffer text;
     text_wide_init(nullptr, &text);
@@ -98,6 +97,11 @@ static void print_time_text(const char* text) {
     console_set_attribute(7);
 }
 
+static uint32_t fft_tables_thread(void* words) {
+    fft_twiddles_ensure(*(const uint64_t*)words);
+    return 0;
+}
+
 double run_computation(ComputeSettings* s) {
     require_available(s);
     int64_t start = timer_now();
@@ -165,7 +169,13 @@ double run_computation(ComputeSettings* s) {
     console_print(L"\n");
 
     console_print(L"Constructing FFT lookup tables...       ");
-    fft_twiddles_ensure(s->precision_words + 100);
+    // The tables are built on their own thread while the processor clock is
+    // measured (a table builder is no computation thread, and the measurement
+    // compares two clocks that run on whatever else runs); they are complete
+    // before the timed phase opens and the first product.
+    uint64_t table_words = s->precision_words + 100;
+    ThreadSlot tables;
+    thread_start_plain(&tables, fft_tables_thread, &table_words);
     console_print(L"\n");
 
     if (s->mode == MODE_BASIC_SWAP || s->mode == MODE_ADVANCED_SWAP) {
@@ -177,7 +187,9 @@ double run_computation(ComputeSettings* s) {
     console_print(L"\n\n");
     console_print(L"Begin Computation:");
     console_print(L"\n\n");
-    clock_check_start(s);
+    clock_check_start_measure(s);
+    thread_join(&tables);
+    clock_check_start_timers(s);
 
     CONSTANT_DISPATCHERS[s->constant_id](s);
 
