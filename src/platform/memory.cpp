@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <cstring>
 #include <sys/mman.h>
+#include <time.h>
 #include <unistd.h>
 
 // Regions from this size up are placed on 2 MiB boundaries and asked for
@@ -140,10 +141,13 @@ void touch_now(uintptr_t base, uint64_t bytes) {
     }
 }
 
-// A background commit populates one piece per call and looks for a stop
-// request between pieces, so a release waits for at most one piece (about
-// 3 ms here).
-const uint64_t COMMIT_PIECE_BYTES = 32ull << 20;
+// A background commit populates one huge page per call. The kernel holds
+// the address-space lock for reading through a call, and a thread that maps
+// or unmaps memory (a thread stack, a large allocation) waits for it, with
+// every page fault queued behind that thread: pieces of 32 MiB stalled the
+// table builder for 80 ms each on a loaded host, pieces of 2 MiB keep a stall
+// within a few ms. A stop request is seen between pieces.
+const uint64_t COMMIT_PIECE_BYTES = HUGE_PAGE_BYTES;
 const uint32_t COMMIT_SLOTS = 16;
 
 struct BackgroundCommit {
@@ -154,13 +158,24 @@ struct BackgroundCommit {
 };
 BackgroundCommit commits[COMMIT_SLOTS];
 pthread_mutex_t commits_lock = PTHREAD_MUTEX_INITIALIZER;
+int commit_holds = 0;
+
+// Waits while a hold is on (looking every millisecond) or until stopped.
+bool commit_may_go(const BackgroundCommit* c) {
+    for (;;) {
+        if (__atomic_load_n(&c->stop, __ATOMIC_ACQUIRE)) return false;
+        if (__atomic_load_n(&commit_holds, __ATOMIC_ACQUIRE) <= 0) return true;
+        timespec pause = {0, 1000000};
+        nanosleep(&pause, nullptr);
+    }
+}
 
 uint32_t commit_thread(void* p) {
     BackgroundCommit* c = (BackgroundCommit*)p;
     // Steps never pass the end, so no address wraps (an ia32 region can end
     // near the top of the address space).
     for (uintptr_t b = c->begin, e; b < c->end; b = e) {
-        if (__atomic_load_n(&c->stop, __ATOMIC_ACQUIRE)) break;
+        if (!commit_may_go(c)) break;
         e = c->end - b > COMMIT_PIECE_BYTES ? b + (uintptr_t)COMMIT_PIECE_BYTES : c->end;
         // Populating never writes data, so what the caller has written is
         // kept. A piece the kernel refuses twice (a signal, memory short) is
@@ -221,6 +236,10 @@ void platform_commit_pages(void* region, uint64_t bytes) {
     }
     // No thread: the kernel populates the rest now, on several threads.
     touch_now(first_end, end - first_end);
+}
+
+void platform_commit_hold(bool hold) {
+    __atomic_add_fetch(&commit_holds, hold ? 1 : -1, __ATOMIC_ACQ_REL);
 }
 
 bool platform_commit_finish(void* region) {

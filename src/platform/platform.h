@@ -112,6 +112,9 @@ constexpr uint64_t PLATFORM_PAGE_BYTES = 4096;
 // kept. Elsewhere a zero byte is written into every page before the call
 // returns, on several threads. The region reads as zeros either way.
 void platform_commit_pages(void* region, uint64_t bytes);
+// While held (calls nest), background commits pause between pieces, so a
+// preparation that faults in fresh memory of its own is not slowed by them.
+void platform_commit_hold(bool hold);
 // Waits until the background commit of region has populated it to the end;
 // false when none was running (already joined, or committed in the call).
 bool platform_commit_finish(void* region);

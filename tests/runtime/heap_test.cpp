@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <random>
@@ -93,15 +94,41 @@ TEST(Heap, BackgroundCommitKeepsWrittenBytes) {
     heap_destroy(&h);
 }
 
-// Releasing a pool whose commit still runs joins the commit thread first; a
-// commit whose thread cannot be made is done before heap_init returns. Either
-// way no commit is left running and the region reads as zero.
+// Resident bytes of this process, from /proc/self/statm.
+static uint64_t resident_bytes() {
+    unsigned long long size = 0, resident = 0;
+    FILE* f = fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    if (fscanf(f, "%llu %llu", &size, &resident) != 2) resident = 0;
+    fclose(f);
+    return resident * 4096;
+}
+
+// Releasing a pool whose commit still runs (or waits on a hold) joins the
+// commit thread first; a commit whose thread cannot be made is done before
+// heap_init returns. Either way no commit is left running and the region
+// reads as zero. A finished commit has made the pool resident.
 TEST(Heap, CommitIsJoinedOnReleaseAndDoneInlineWithoutThread) {
     Heap h;
     heap_init(nullptr, &h, 256ull << 20);
     uintptr_t base = h.base;
     heap_destroy(&h);
     EXPECT_FALSE(platform_commit_finish((void*)base));
+
+    platform_commit_hold(true);
+    heap_init(nullptr, &h, 64ull << 20);
+    heap_destroy(&h);
+    platform_commit_hold(false);
+
+    // qemu-user, which runs the ia32 tests here, takes the populate advice
+    // and does nothing.
+    if (sizeof(void*) == 8) {
+        uint64_t before = resident_bytes();
+        heap_init(nullptr, &h, 96ull << 20);
+        platform_commit_finish((void*)h.base);
+        EXPECT_GE(resident_bytes() - before, 90ull << 20);
+        heap_destroy(&h);
+    }
 
     platform_thread_fail_next(1);
     heap_init(nullptr, &h, 64ull << 20);
