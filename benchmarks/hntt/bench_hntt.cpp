@@ -1,9 +1,12 @@
 // Times Hybrid NTT squares and products of W-word operands.
 //
-//   bench_hntt-<variant> W THREAD_LEVELS [mul|sqr] [REPEATS] [K M]
+//   bench_hntt-<variant> W THREAD_LEVELS [mul|sqr|wrap] [REPEATS] [K M]
 //   bench_hntt-<variant> --stages W THREAD_LEVELS [mul|sqr] [REPEATS]
 //   bench_hntt-<variant> --elements N...
 //
+// wrap times the product modulo B^M - 1 (Hybrid NTT sizes) or B^M + 1 (FFT
+// sizes) for M the wrapped size of W + 2 words (what a division's remainder
+// needs of W x W words), as the big-number core chooses it.
 // K M force the transform parameters of a product (tuning of the tables).
 // Prints the best time, nanoseconds per operand word (wall and, the least of
 // the repeats, CPU time of all threads), the pool's peak bytes and the
@@ -152,18 +155,31 @@ static int stages(uint64_t W, uint32_t t, bool square, int repeats) {
     return 0;
 }
 
+// The wrapped product through the core's choice; 0.
+static int64_t wrapped_product(Heap* heap, std::vector<uint32_t>& a, std::vector<uint32_t>& b,
+                               uint32_t* out, const MulWrappedSize* size, uint32_t t) {
+    Mantissa ma = {a.size(), a.data(), a.size(), nullptr, 0};
+    Mantissa mb = {b.size(), b.data(), b.size(), nullptr, 0};
+    mantissa_multiply_wrapped(heap, &ma, &mb, out, size, t);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc > 1 && strcmp(argv[1], "--elements") == 0) return elements(argc - 2, argv + 2);
     if (argc > 3 && strcmp(argv[1], "--stages") == 0)
         return stages(strtoull(argv[2], nullptr, 10), (uint32_t)strtoul(argv[3], nullptr, 10),
                       argc > 4 && strcmp(argv[4], "sqr") == 0, argc > 5 ? atoi(argv[5]) : 3);
     if (argc < 3) {
-        fprintf(stderr, "usage: %s W THREAD_LEVELS [mul|sqr] [REPEATS] [K M]\n", argv[0]);
+        fprintf(stderr, "usage: %s W THREAD_LEVELS [mul|sqr|wrap] [REPEATS] [K M]\n", argv[0]);
         return 2;
     }
     uint64_t W = strtoull(argv[1], nullptr, 10);
     uint32_t t = (uint32_t)strtoul(argv[2], nullptr, 10);
     bool square = argc > 3 && strcmp(argv[3], "sqr") == 0;
+    bool wrap = argc > 3 && strcmp(argv[3], "wrap") == 0;
+    const MulWrappedSize wrapped = mul_wrapped_size(W, W, W + 2, t);
+    const uint64_t M = wrapped.sign < 0 ? wrapped.words : 0;
+    if (wrap && wrapped.words == 0) return 1;
     int repeats = argc > 4 ? atoi(argv[4]) : 3;
     std::mt19937_64 g(1);
     std::vector<uint32_t> a(W), b(W);
@@ -174,7 +190,8 @@ int main(int argc, char** argv) {
     fft_twiddles_ensure(W + 100);
     uint64_t estimate = mulsize_multiply_memory(W, t);
     uint32_t k, m;
-    if ((square ? hntt_params_square(2 * W, &k, &m) : hntt_params_multiply(2 * W, &k, &m)) != 0)
+    if ((square ? hntt_params_square(2 * W, &k, &m)
+                : hntt_params_multiply(M ? M : 2 * W, &k, &m)) != 0)
         return 1;
     bool forced = argc > 6;
     if (forced) {
@@ -194,6 +211,7 @@ int main(int argc, char** argv) {
         int64_t code =
             forced ? hntt_multiply_core(&heap, a.data(), W, b.data(), W, out, fft_twiddles, k, m, t)
             : square ? hntt_square(&heap, a.data(), W, out, fft_twiddles, t)
+            : wrap   ? wrapped_product(&heap, a, b, out, &wrapped, t)
                      : hntt_multiply(&heap, a.data(), b.data(), W, out, fft_twiddles, t);
         double s = timer_seconds_since(start);
         if (code != 0) {
@@ -209,8 +227,11 @@ int main(int argc, char** argv) {
     uint64_t peak = heap.peak_address - before;
     printf("%s W=%llu t=%u k=%u m=%u n=%llu time=%.4f s cpu=%.4f s ns/word=%.2f cpu_ns/word=%.2f "
            "peak=%llu estimate=%llu\n",
-           square ? "sqr" : "mul", (unsigned long long)W, t, k, m, (unsigned long long)n, best, cpu,
-           best * 1e9 / W, cpu * 1e9 / W, (unsigned long long)peak, (unsigned long long)estimate);
+           square ? "sqr"
+           : wrap ? "wrap"
+                  : "mul",
+           (unsigned long long)W, t, k, m, (unsigned long long)n, best, cpu, best * 1e9 / W,
+           cpu * 1e9 / W, (unsigned long long)peak, (unsigned long long)estimate);
     heap_free(out);
     heap_destroy(&heap);
     fft_twiddles_release();

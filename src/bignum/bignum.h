@@ -226,6 +226,25 @@ extern MulFaultHook mul_fault_hook;
 extern MulFaultHook mul_counted_fault_hook;
 
 // ---------------------------------------------------------------------------
+// Products needed only modulo B^M + sign (wrapped_products.cpp), for results
+// known to lie in a range of fewer than B^M / 2 values either side of 0: half
+// the transform of the full product.
+// ---------------------------------------------------------------------------
+
+struct MulWrappedSize {
+    uint64_t words;  // M; 0 when the wrapped product does not pay
+    int32_t sign;    // -1 (Hybrid NTT sizes) or +1 (FFT sizes)
+};
+// M >= bound and the modulus for operands of la and lb words: where the full
+// product would take the Hybrid NTT or the FFT, and both operands fit M words.
+MulWrappedSize mul_wrapped_size(uint64_t la, uint64_t lb, uint64_t bound, uint32_t threads);
+// out[0, M) and out[M] := a b modulo B^M + sign (out[M] = 1 only for B^M;
+// B^M - 1 may stand for 0 when sign = -1). The Hybrid NTT form is checked,
+// counted and redone as mantissa_multiply is.
+void mantissa_multiply_wrapped(Heap* heap, const Mantissa* a, const Mantissa* b, uint32_t* out,
+                               const MulWrappedSize* size, uint32_t threads);
+
+// ---------------------------------------------------------------------------
 // BigInt products (bigint_products.cpp): exact, retried once, not counted
 // ---------------------------------------------------------------------------
 

@@ -20,7 +20,7 @@ int64_t mul_hook(uint32_t attempt, int64_t code) {
     return mul_fault_hook ? mul_fault_hook(attempt, code) : code;
 }
 
-static int64_t counted_hook(uint32_t attempt, int64_t code) {
+int64_t mul_counted_hook(uint32_t attempt, int64_t code) {
     code = mul_hook(attempt, code);
     return mul_counted_fault_hook ? mul_counted_fault_hook(attempt, code) : code;
 }
@@ -124,7 +124,7 @@ int64_t mantissa_square_attempt(Heap* heap, const Mantissa* src, Mantissa* dst, 
     const uint64_t e = 2 * x->length - cut;
     uint32_t* block = heap_alloc_words(heap, e + 2);
     int64_t code = sqr_dispatch(heap, x->words, x->length, block, cut, bignum_twiddles(), threads);
-    code = counted_hook(attempt, code);
+    code = mul_counted_hook(attempt, code);
     if (code == 0)
         adopt_product(dst, block, e, attempt == 2);
     else
@@ -155,7 +155,7 @@ int64_t mantissa_multiply_attempt(Heap* heap, const Mantissa* a, const Mantissa*
     uint32_t* block = heap_alloc_words(heap, f + 2);
     int64_t code = mul_dispatch(heap, a->words, a->length, b->words, b->length, block, cut,
                                 bignum_twiddles(), threads);
-    code = counted_hook(attempt, code);
+    code = mul_counted_hook(attempt, code);
     if (code == 0)
         adopt_product(out, block, f, attempt == 2);
     else

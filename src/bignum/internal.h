@@ -31,6 +31,8 @@ uint64_t words_normalized_length(const uint32_t* words, uint64_t len);
 
 // Checked-product plumbing shared by the BigFloat and BigInt products.
 int64_t mul_hook(uint32_t attempt, int64_t code);
+// mul_hook, then the hook of the counted products.
+int64_t mul_counted_hook(uint32_t attempt, int64_t code);
 // The single retry of mul_checked and bigint_square_words: the report of the
 // first fault, then the handling of the second try's code (returns after a
 // success, ends the program otherwise).
@@ -41,6 +43,10 @@ void mul_single_retry_end(int64_t code);
 // hardware error when counting is off) and prints the attempt's report; the
 // third ends the program.
 void mul_count_failure(uint32_t attempt);
+
+// Whether an operand of n words (the shorter one) takes the Hybrid NTT: from
+// threshold, or from HNTT_THREADED_THRESHOLD when threads are allowed.
+bool mul_hntt_range(uint64_t n, uint64_t threshold, uint32_t threads);
 
 // Puts the longer operand first (a stays first when both are equal).
 inline void mul_longer_first(const Mantissa** a, const Mantissa** b) {

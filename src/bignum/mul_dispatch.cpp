@@ -13,7 +13,7 @@
 #include "multiply/fft/fft.h"
 #include "multiply/hntt/hntt.h"
 
-static bool hntt_range(uint64_t n, uint64_t threshold, uint32_t threads) {
+bool mul_hntt_range(uint64_t n, uint64_t threshold, uint32_t threads) {
     return n >= threshold || (threads != 0 && n >= HNTT_THREADED_THRESHOLD);
 }
 
@@ -49,13 +49,13 @@ int64_t mul_dispatch(Heap* heap, const uint32_t* a, uint64_t la, const uint32_t*
     if (la == lb) {
         const uint64_t n = la;
         if (n < MUL_FFT_THRESHOLD) return (int64_t)mul_small(heap, a, b, n, out, cut);
-        if (hntt_range(n, MUL_HNTT_THRESHOLD, threads))
+        if (mul_hntt_range(n, MUL_HNTT_THRESHOLD, threads))
             return hntt_multiply_truncated(heap, a, b, n, out, cut, twiddles, threads);
         return (int64_t)fft_multiply_truncated(heap, a, b, n, out, cut, twiddles);
     }
     const uint64_t t = la < lb ? la : lb;
     if (t >= MUL_FFT_THRESHOLD) {
-        if (hntt_range(t, MUL_HNTT_THRESHOLD, threads))
+        if (mul_hntt_range(t, MUL_HNTT_THRESHOLD, threads))
             return hntt_multiply_unbalanced(heap, a, la, b, lb, out, cut, twiddles, threads);
         return mul_unbalanced_fft(heap, a, la, b, lb, out, cut, twiddles);
     }
@@ -95,7 +95,7 @@ int64_t mul_unbalanced_fft(Heap* heap, const uint32_t* a, uint64_t la, const uin
 int64_t sqr_dispatch(Heap* heap, const uint32_t* a, uint64_t n, uint32_t* out, uint64_t cut,
                      FftTwiddleTables* twiddles, uint32_t threads) {
     if (n < SQR_FFT_THRESHOLD) return (int64_t)sqr_small(heap, a, n, out, cut);
-    if (hntt_range(n, SQR_HNTT_THRESHOLD, threads))
+    if (mul_hntt_range(n, SQR_HNTT_THRESHOLD, threads))
         return hntt_square_truncated(heap, a, n, out, cut, twiddles, threads);
     return (int64_t)fft_square_truncated(heap, a, n, out, cut, twiddles);
 }

@@ -6,7 +6,8 @@
 //   w = words of P + 5
 //   Q = trunc(R * X')           (w-word product; X' = X without the words
 //                                more than six below P's top)
-//   X = X - P*Q                 (2w-word product, exact: X < P^2)
+//   X = X - P*Q                 (2w-word product, exact: X < P^2; or, in
+//                                RAM, P*Q modulo B^M - 1, M >= words of P + 2)
 //   X >= P: Q += 1, X -= P      (twice at most)
 //   X <  0: Q -= 1, X += P      (once at most)
 #include "output/output_internal.h"
@@ -122,10 +123,14 @@ static void divmod(Heap* heap, Mantissa* x, Mantissa* q, uint32_t level,
     }
     bigfloat_integer_part(heap, &Q);
     if (swap) bigfloat_move_to_swap(&Q);
-    BigFloat T;
-    bigfloat_multiply(heap, P, &Q, &T, 2 * w, k);
-    bigfloat_sub_in_place(heap, &X, &T, 2 * w);
-    mantissa_release(&T.mantissa);
+    // X - T lies in (-P, 3P): the Ram Only form reads it from T modulo
+    // B^M - 1, M a few words above P.
+    if (swap || !baseconv_remainder_wrapped(heap, &X, P, &Q, k)) {
+        BigFloat T;
+        bigfloat_multiply(heap, P, &Q, &T, 2 * w, k);
+        bigfloat_sub_in_place(heap, &X, &T, 2 * w);
+        mantissa_release(&T.mantissa);
+    }
 
     if (X.sign == 1 || X.mantissa.length == 0) {
         for (int corrections = 0; compare_integers(heap, &X, P) >= 0; corrections++) {

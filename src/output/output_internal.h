@@ -57,3 +57,11 @@ uint32_t* baseconv_take_free_words(Heap* heap, uint64_t* words);
 // Parameters):" and a timed phase, status > 0 only); returns its precision:
 // the words of `digits` digits + verify + 3.
 uint64_t baseconv_begin(uint64_t digits, uint32_t verify, int32_t status);
+
+// The exact remainder X - P Q of a split (Q the quotient estimate, so the
+// remainder lies in (-P, 3P)) from a product modulo B^M - 1, into X (sign and
+// words, exponent 0). False, with nothing changed, where that product does not
+// pay or the operands are not plain resident integers: the caller then takes
+// the full product.
+bool baseconv_remainder_wrapped(Heap* heap, BigFloat* X, const BigFloat* P, BigFloat* Q,
+                                uint32_t k);

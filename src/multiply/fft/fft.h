@@ -172,6 +172,15 @@ uint64_t fft_multiply_core(Heap* heap, const uint32_t* a, uint64_t na, const uin
 uint64_t fft_multiply_truncated_core(Heap* heap, const uint32_t* a, uint64_t na, const uint32_t* b,
                                      uint64_t nb, uint32_t* out, uint64_t skip,
                                      FftTwiddleTables* tables, uint32_t code, uint32_t bits);
+// Products modulo B^M + 1 (fft_wrapped.cpp) for results known to lie in a
+// range of fewer than B^M values: half the transform of the full product.
+// fft_wrapped_words gives M, the operand size of the first row of at least
+// bound words whose half length is a row's length too (0 when there is none);
+// the product takes operands of at most M words, writes out[0, M) and returns
+// the top word (1 only for B^M).
+uint64_t fft_wrapped_words(uint64_t bound);
+uint32_t fft_multiply_negacyclic(Heap* heap, const uint32_t* a, uint64_t na, const uint32_t* b,
+                                 uint64_t nb, uint32_t* out, uint64_t M, FftTwiddleTables* tables);
 // out[0, la + lb) = a * b, either order, chunked on the longer operand.
 uint64_t fft_multiply_unbalanced(Heap* heap, const uint32_t* a, uint64_t la, const uint32_t* b,
                                  uint64_t lb, uint32_t* out, FftTwiddleTables* tables);

@@ -36,6 +36,20 @@ struct HnttShape {
 void hntt_shape(HnttShape* shape, uint32_t k, uint32_t m, uint32_t t,
                 const FftTwiddleTables* twiddles, bool square);
 
+// A product's blocks: transform X with the transform scratch F ((2n + 2) 2^W
+// words) after it, transform Y and the element scratch S.
+struct HnttPair {
+    uint32_t* X;
+    uint32_t* Y;
+    uint32_t* F;
+    void* S;
+};
+// Every product's steps before its inverse transform: the blocks from heap,
+// the forward transforms of a and b (elements at stride n + 1), the pointwise
+// products into X and the fault hook. The caller frees X, Y and S.
+void hntt_transform_pair(Heap* heap, const HnttShape* sh, uint32_t k, const uint32_t* a,
+                         uint64_t lenA, const uint32_t* b, uint64_t lenB, HnttPair* pair);
+
 // Runs routine(first) on a new thread and routine(second) on this one, then
 // joins.
 void hntt_fork2(ThreadRoutine routine, void* first, void* second);

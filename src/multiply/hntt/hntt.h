@@ -498,6 +498,18 @@ void hntt_check_address_limit(uint64_t stride, uint32_t c);
                                                       uint32_t* out,
                                                       const FftTwiddleTables* twiddles, uint32_t t);
 
+// Products modulo B^M - 1 (hntt_wrapped.cpp), for callers that know the
+// result lies in a range of fewer than B^M values. hntt_wrapped_words gives M,
+// the smallest product size of the parameter tables at least bound (0 when
+// refused); the product takes operands of at most M words each and writes
+// the M words of a * b modulo B^M - 1 (B^M - 1 itself may stand for 0).
+// Result: 0, HNTT_PRODUCT_FAILED (redo) or the bytes of a block not obtained.
+uint64_t hntt_wrapped_words(uint64_t bound);
+[[nodiscard]] int64_t hntt_multiply_wrapped(Heap* heap, const uint32_t* a, uint64_t lenA,
+                                            const uint32_t* b, uint64_t lenB, uint32_t* out,
+                                            uint64_t M, const FftTwiddleTables* twiddles,
+                                            uint32_t t);
+
 // ---------------------------------------------------------------------------
 // Products of operands held only in Basic Swap stores (hntt_from_swap.cpp,
 // hntt_out_of_core.cpp). src, srcA, srcB and dst are swap locations; an

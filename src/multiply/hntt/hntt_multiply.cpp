@@ -12,19 +12,15 @@ HnttFaultHook hntt_fault_hook = nullptr;
 
 static const wchar_t* const TOO_LARGE = L"Maximum supported multiplication size has been exceeded.";
 
-int64_t hntt_multiply_truncated_core(Heap* heap, const uint32_t* a, uint64_t lenA,
-                                     const uint32_t* b, uint64_t lenB, uint32_t* out, uint64_t cut,
-                                     const FftTwiddleTables* twiddles, uint32_t k, uint32_t m,
-                                     uint32_t t) {
-    HnttShape sh;
-    hntt_shape(&sh, k, m, t, twiddles, false);
-    uint64_t n = sh.n, p = sh.p, transform_words = sh.transform_words;
-    uint32_t W = sh.W;
-    const FntProductPlan& plan = sh.plan;
+void hntt_transform_pair(Heap* heap, const HnttShape* sh, uint32_t k, const uint32_t* a,
+                         uint64_t lenA, const uint32_t* b, uint64_t lenB, HnttPair* pair) {
+    const uint64_t n = sh->n, p = sh->p, transform_words = sh->transform_words;
+    const uint32_t W = sh->W;
     uint32_t* X = (uint32_t*)heap_alloc(heap, 4 * (transform_words + ((2 * n + 2) << W)), 8);
     uint32_t* Y = (uint32_t*)heap_alloc(heap, 4 * transform_words, 8);
     void* S = heap_alloc(heap, hntt_pointwise_scratch_bytes(n, W), 16);
     uint32_t* F = X + transform_words;
+    *pair = {X, Y, F, S};
     // The two forward transforms go to two threads only when each repays the
     // start (the work of the transform list, in word-levels).
     if (W == 0 || k * transform_words < HNTT_THREAD_WORK) {
@@ -35,12 +31,23 @@ int64_t hntt_multiply_truncated_core(Heap* heap, const uint32_t* a, uint64_t len
         HnttForwardArgs fb = {b, lenB, p, Y, n, n + 1, k, F + ((n + 1) << W), W - 1};
         hntt_fork2(hntt_forward_mt_thread, &fa, &fb);
     }
-    fnt_pointwise_multiply_mt(X, Y, n, n + 1, k, S, &plan, W);
+    fnt_pointwise_multiply_mt(X, Y, n, n + 1, k, S, &sh->plan, W);
     if (hntt_fault_hook) hntt_fault_hook(X, n, k);
-    uint32_t r = hntt_inverse_recombine(out, lenA + lenB, cut, p, X, n, n + 1, k, F, W);
-    heap_free(X);
-    heap_free(Y);
-    heap_free(S);
+}
+
+int64_t hntt_multiply_truncated_core(Heap* heap, const uint32_t* a, uint64_t lenA,
+                                     const uint32_t* b, uint64_t lenB, uint32_t* out, uint64_t cut,
+                                     const FftTwiddleTables* twiddles, uint32_t k, uint32_t m,
+                                     uint32_t t) {
+    HnttShape sh;
+    hntt_shape(&sh, k, m, t, twiddles, false);
+    HnttPair pair;
+    hntt_transform_pair(heap, &sh, k, a, lenA, b, lenB, &pair);
+    uint32_t r = hntt_inverse_recombine(out, lenA + lenB, cut, sh.p, pair.X, sh.n, sh.n + 1, k,
+                                        pair.F, sh.W);
+    heap_free(pair.X);
+    heap_free(pair.Y);
+    heap_free(pair.S);
     return r ? HNTT_PRODUCT_FAILED : 0;
 }
 
