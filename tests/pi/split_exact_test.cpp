@@ -6,6 +6,7 @@
 #include <random>
 
 #include "settings/settings.h"
+#include "constants/series/series_params.h"
 #include "pi_test_util.h"
 
 namespace {
@@ -49,14 +50,16 @@ Ref reference(bool ram, uint64_t a, uint64_t b) {
     for (size_t i = 0; i < n; i++) {
         P_prefix = words_mul(P_prefix, p[i]);
         Words term = words_mul(P_prefix, av[i]);
-        for (size_t j = i + 1; j < n; j++) term = words_mul(term, q[j]);
+        for (size_t j = i + 1; j < n; j++)
+            term = words_mul(term, q[j]);
         if (!ram && (i & 1))
             neg = words_add(neg, term);
         else
             pos = words_add(pos, term);
     }
     r.P = P_prefix;
-    for (size_t i = 0; i < n; i++) r.Q = words_mul(r.Q, q[i]);
+    for (size_t i = 0; i < n; i++)
+        r.Q = words_mul(r.Q, q[i]);
     r.T = words_sub(pos, neg);
     return r;
 }
@@ -107,7 +110,8 @@ TEST(PiExact, AgainstSchoolbookSums) {
 TEST(PiExact, TermsAgainstFormulas) {
     Heap* heap = pi_test_heap();
     uint32_t* dirt = heap_alloc_words(heap, 1 << 16);
-    for (uint32_t i = 0; i < 1 << 16; i++) dirt[i] = 0x9E3779B9u * (i + 1);
+    for (uint32_t i = 0; i < 1 << 16; i++)
+        dirt[i] = 0x9E3779B9u * (i + 1);
     heap_free(dirt);
     for (bool ram : {false, true}) {
         for (uint64_t k = 1; k <= 3000; k++) {
@@ -152,7 +156,8 @@ TEST(PiExact, TermWidthBoundary) {
             }
             for (auto [x, y] : {std::pair{&t1, &t2}, {&q1, &q2}, {&p1, &p2}}) {
                 ASSERT_EQ(x->length, y->length);
-                EXPECT_EQ(Words(x->words, x->words + x->length), Words(y->words, y->words + y->length));
+                EXPECT_EQ(Words(x->words, x->words + x->length),
+                          Words(y->words, y->words + y->length));
                 heap_free(x->words);
                 heap_free(y->words);
             }
@@ -193,9 +198,10 @@ TEST(PiExact, MergeAgainstSchoolbook) {
     auto make = [&](uint64_t n, int64_t shift, bool ones) {
         BigInt x;
         x.block = heap_alloc_words(heap, n + 1);
-        x.words = x.block + 1;  // one zero word below, as after a strip
+        x.words = x.block + 1; // one zero word below, as after a strip
         x.block[0] = 0;
-        for (uint64_t i = 0; i < n; i++) x.words[i] = ones ? ~0u : (uint32_t)rng();
+        for (uint64_t i = 0; i < n; i++)
+            x.words[i] = ones ? ~0u : (uint32_t)rng();
         x.words[n - 1] |= 1u << 31;
         x.words[0] |= 1;
         x.length = n;
@@ -219,7 +225,52 @@ TEST(PiExact, MergeAgainstSchoolbook) {
         EXPECT_EQ(words_from_bigint(T), subtract ? words_sub(a, b) : words_add(a, b)) << trial;
         EXPECT_EQ(words_from_bigint(Q), words_mul(ql, qr)) << trial;
         EXPECT_EQ(words_from_bigint(P), words_mul(pl, pr)) << trial;
-        for (BigInt* x : {&T, &Q, &P}) EXPECT_NE(x->words[0], 0u);
+        for (BigInt* x : {&T, &Q, &P})
+            EXPECT_NE(x->words[0], 0u);
+        bigint_free(&T);
+        bigint_free(&Q);
+        bigint_free(&P);
+    }
+    EXPECT_EQ(heap->live_blocks, 0u);
+}
+
+// From SERIES_PAIR_PRODUCTS_MIN_WORDS a threaded merge makes its products as
+// two pairs on forked halves of the pool: the same words as schoolbook, with
+// either shift order, either sign and carries through all-ones words.
+TEST(PiExact, MergeInPairsAgainstSchoolbook) {
+    Heap* heap = pi_test_heap();
+    std::mt19937_64 rng(20261218);
+    auto make = [&](uint64_t n, int64_t shift, bool ones) {
+        BigInt x;
+        x.block = x.words = heap_alloc_words(heap, n);
+        for (uint64_t i = 0; i < n; i++)
+            x.words[i] = ones ? ~0u : (uint32_t)rng();
+        x.words[0] |= 1;
+        x.length = n;
+        x.capacity = n;
+        x.shift = shift;
+        return x;
+    };
+    const uint64_t n = SERIES_PAIR_PRODUCTS_MIN_WORDS + 37;
+    struct Case {
+        bool ones;
+        int32_t subtract;
+        int64_t left_shift, right_shift; // T_l Q_r lower, or P_l T_r lower
+        uint32_t levels;
+    } cases[] = {{false, 0, 0, 3, 1}, {true, 1, 0, 2, 3}, {false, 1, 5, 0, 2}};
+    for (const Case& c : cases) {
+        BigInt Tl = make(n + 40, c.left_shift, c.ones), Ql = make(n + 3, c.left_shift, c.ones);
+        BigInt Pl = make(n, 0, c.ones);
+        BigInt Tr = make(n + 1, c.right_shift, false), Qr = make(n + 50, c.right_shift, c.ones);
+        BigInt Pr = make(n, 1, c.ones);
+        Words tl = words_from_bigint(Tl), ql = words_from_bigint(Ql), pl = words_from_bigint(Pl);
+        Words tr = words_from_bigint(Tr), qr = words_from_bigint(Qr), pr = words_from_bigint(Pr);
+        BigInt T, Q, P;
+        series_merge_ram(heap, &T, &Q, &P, &Tl, &Ql, &Pl, &Tr, &Qr, &Pr, c.subtract, c.levels);
+        Words a = words_mul(tl, qr), b = words_mul(pl, tr);
+        EXPECT_EQ(words_from_bigint(T), c.subtract ? words_sub(a, b) : words_add(a, b)) << c.levels;
+        EXPECT_EQ(words_from_bigint(Q), words_mul(ql, qr)) << c.levels;
+        EXPECT_EQ(words_from_bigint(P), words_mul(pl, pr)) << c.levels;
         bigint_free(&T);
         bigint_free(&Q);
         bigint_free(&P);
@@ -241,7 +292,7 @@ TEST(PiExact, SubtractToZeroAndCarryGrowth) {
     y.words[0] = 7;
     y.length = 1;
     y.shift = 1;
-    EXPECT_EQ(series_sub_in_place(heap, &x, &y), 1u);  // the top word empties
+    EXPECT_EQ(series_sub_in_place(heap, &x, &y), 1u); // the top word empties
     EXPECT_EQ(x.words[0], 5u);
     y.words[0] = 5;
     y.shift = 0;
@@ -252,4 +303,4 @@ TEST(PiExact, SubtractToZeroAndCarryGrowth) {
     EXPECT_EQ(heap->live_blocks, 0u);
 }
 
-}  // namespace
+} // namespace

@@ -125,6 +125,26 @@ void arccoth_merge(Heap* heap, BigInt* T, BigInt* Q, BigInt* P, BigInt* T_l, Big
                    BigInt* P_l, BigInt* T_r, BigInt* Q_r, BigInt* P_r, uint32_t cap);
 // Moves the low zero words of x into its shift (the block stays).
 void bigint_strip_low_zeros(BigInt* x);
+// Products side by side: run(child, data, 0) on a new thread in one half of
+// the forked heap and run(child, data, 1) on the calling thread in the other.
+// Returns false, having done nothing, when the free pool cannot give each
+// half `bytes` with a quarter to spare.
+typedef void (*SeriesHalfProducts)(Heap* heap, void* data, int half);
+struct SeriesHalfJob {
+    Heap* heap;
+    SeriesHalfProducts run;
+    void* data;
+    int half;
+};
+bool series_products_side_by_side(Heap* heap, uint64_t bytes, SeriesHalfProducts run, void* data);
+uint32_t series_half_thread(void* arg); // SeriesHalfJob*
+// Bytes of two products made one after the other in one half: both results
+// and the larger scratch.
+uint64_t series_pair_bytes(uint64_t la0, uint64_t lb0, uint64_t la1, uint64_t lb1,
+                           uint32_t threads);
+// Whether a merge with 2^t threads and halves of these lengths makes its
+// products in pairs.
+bool series_pairs_pay(uint32_t t, uint64_t la, uint64_t lb);
 // out = a b into a new block of la + lb + low + 2 words, the product written
 // `low` zero words up (shift lowered by as many); products use `threads`
 // thread levels from SERIES_PRODUCT_THREADS_MIN_WORDS on.
@@ -333,9 +353,9 @@ void series_quotient_ram(const SeriesDescriptor* s, Heap* heap, BigFloat* out, u
 // 1. T, Q, P own nothing live and are none of the inputs. 2. All inputs are
 // consumed (+0 on return). 3. T1 and T2 are both zero or both non-zero.
 void series_merge_advswap(Heap* heap, SwapFloat* T, SwapFloat* Q, SwapFloat* P, SwapFloat* T1,
-                          SwapFloat* Q1, SwapFloat* P1, SwapFloat* T2, SwapFloat* Q2,
-                          SwapFloat* P2, uint64_t precision, uint64_t cross_precision,
-                          uint32_t thread_levels, int32_t status);
+                          SwapFloat* Q1, SwapFloat* P1, SwapFloat* T2, SwapFloat* Q2, SwapFloat* P2,
+                          uint64_t precision, uint64_t cross_precision, uint32_t thread_levels,
+                          int32_t status);
 // out = A + B, signed, formed from the magnitudes into a new number at the
 // precision; A and B are consumed. Exactly one of them zero ends the program
 // with "GFPs: Zero encountered."; both zero give +0.
@@ -347,9 +367,9 @@ void catalan_merge_advswap(Heap* heap, SwapFloat* T, SwapFloat* Q, SwapFloat* P,
                            SwapFloat* P2, uint64_t precision, uint64_t cross_precision,
                            uint32_t thread_levels, int32_t status);
 void zeta3_merge_advswap(Heap* heap, SwapFloat* T, SwapFloat* Q, SwapFloat* P, SwapFloat* T1,
-                         SwapFloat* Q1, SwapFloat* P1, SwapFloat* T2, SwapFloat* Q2,
-                         SwapFloat* P2, uint64_t precision, uint64_t cross_precision,
-                         uint32_t thread_levels, int32_t status);
+                         SwapFloat* Q1, SwapFloat* P1, SwapFloat* T2, SwapFloat* Q2, SwapFloat* P2,
+                         uint64_t precision, uint64_t cross_precision, uint32_t thread_levels,
+                         int32_t status);
 void arccoth_merge_advswap(Heap* heap, SwapFloat* T, SwapFloat* Q, SwapFloat* P, SwapFloat* T1,
                            SwapFloat* Q1, SwapFloat* P1, SwapFloat* T2, SwapFloat* Q2,
                            SwapFloat* P2, uint64_t precision, uint64_t cross_precision,

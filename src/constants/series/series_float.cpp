@@ -57,10 +57,68 @@ uint64_t series_position_precision(uint64_t c, double w, uint64_t x) {
     return (uint64_t)v;
 }
 
+namespace {
+
+// A float merge's four products: Q_l Q_r and P_l P_r in one half, T_l Q_r
+// and T_r P_l in the other, into new numbers (the inputs belong to the
+// parent heap and are released after the join).
+struct FloatPairs {
+    BigFloat *Q, *P, *T_l, *Q_l, *P_l, *T_r, *Q_r, *P_r, *TL, *TR;
+    uint64_t p, q;
+    uint32_t threads;
+};
+
+void float_half(Heap* heap, void* data, int half) {
+    FloatPairs* m = (FloatPairs*)data;
+    auto threads = [m](const BigFloat* a, const BigFloat* b) {
+        return series_product_threads(m->threads, a->mantissa.length, b->mantissa.length);
+    };
+    if (half == 0) {
+        bigfloat_multiply(heap, m->Q_l, m->Q_r, m->Q, m->p, threads(m->Q_l, m->Q_r));
+        bigfloat_multiply(heap, m->P_l, m->P_r, m->P, m->p, threads(m->P_l, m->P_r));
+    } else {
+        bigfloat_multiply(heap, m->T_l, m->Q_r, m->TL, m->p, threads(m->T_l, m->Q_r));
+        bigfloat_multiply(heap, m->T_r, m->P_l, m->TR, m->q, threads(m->T_r, m->P_l));
+    }
+}
+
+bool resident(const BigFloat* x) {
+    return x->mantissa.swap_store == nullptr;
+}
+
+// The merge of two ranges with P in two pairs side by side (see the exact
+// merge): the same products at the same precisions as the serial order.
+bool merge_float_pairs(Heap* heap, BigFloat* T, BigFloat* Q, BigFloat* P, BigFloat* T_l,
+                       BigFloat* Q_l, BigFloat* P_l, BigFloat* T_r, BigFloat* Q_r, BigFloat* P_r,
+                       uint64_t p, uint64_t q, uint32_t t) {
+    if (!P || !series_pairs_pay(t, P_l->mantissa.length, P_r->mantissa.length)) return false;
+    for (const BigFloat* x : {T_l, Q_l, P_l, T_r, Q_r, P_r})
+        if (!resident(x)) return false;
+    auto len = [](const BigFloat* x) { return x->mantissa.length; };
+    uint64_t a = series_pair_bytes(len(Q_l), len(Q_r), len(P_l), len(P_r), t - 1);
+    uint64_t b = series_pair_bytes(len(T_l), len(Q_r), len(T_r), len(P_l), t - 1);
+    BigFloat TL{}, TR{};
+    FloatPairs m = {Q, P, T_l, Q_l, P_l, T_r, Q_r, P_r, &TL, &TR, p, q, t - 1};
+    if (!series_products_side_by_side(heap, a > b ? a : b, float_half, &m)) return false;
+    for (BigFloat* x : {Q_l, Q_r, P_l, P_r, T_l, T_r})
+        bigfloat_release(x);
+    bigfloat_add(heap, &TL, &TR, T, p);
+    bigfloat_release(&TL);
+    bigfloat_release(&TR);
+    bigfloat_strip_low_zeros(heap, T);
+    bigfloat_strip_low_zeros(heap, Q);
+    bigfloat_strip_low_zeros(heap, P);
+    bigfloat_compact3(T, Q, P);
+    return true;
+}
+
+} // namespace
+
 void series_merge_float_ram(Heap* heap, BigFloat* T, BigFloat* Q, BigFloat* P, BigFloat* T_l,
                             BigFloat* Q_l, BigFloat* P_l, BigFloat* T_r, BigFloat* Q_r,
                             BigFloat* P_r, uint64_t p, uint64_t q, int32_t levels) {
     uint32_t t = (uint32_t)levels < run_thread_exponent ? (uint32_t)levels : run_thread_exponent;
+    if (merge_float_pairs(heap, T, Q, P, T_l, Q_l, P_l, T_r, Q_r, P_r, p, q, t)) return;
     auto threads = [t](const BigFloat* a, const BigFloat* b) {
         return series_product_threads(t, a->mantissa.length, b->mantissa.length);
     };

@@ -19,6 +19,12 @@ constexpr uint64_t SERIES_MERGE_LARGE_WORDS =
 // 2.4 ms against 3.4 ms), while the recursion's own threads keep the other
 // cores busy.
 constexpr uint64_t SERIES_PRODUCT_THREADS_MIN_WORDS = 40000;
+// A merge makes its four products as two pairs side by side when its
+// halves' P is at least this long (below, the recursion's own threads keep
+// the processors busy) and at most the second (above, a product's own
+// threads scale well and the pool is better spent on one product at a time).
+constexpr uint64_t SERIES_PAIR_PRODUCTS_MIN_WORDS = 10000;
+constexpr uint64_t SERIES_PAIR_PRODUCTS_MAX_WORDS = 4000000;
 // 32 log10(2): decimal digits per word, for the status-line sizes.
 constexpr double SERIES_DIGITS_PER_WORD = 9.632959861247397;
 // 1 / (32 ln 2): words per natural-log unit of a size estimate.
