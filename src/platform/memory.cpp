@@ -209,6 +209,12 @@ void platform_commit_pages(void* region, uint64_t bytes) {
     uintptr_t base = (uintptr_t)region, end = base + (uintptr_t)bytes;
     // Smaller regions came committed from platform_map.
     if (bytes < HUGE_REGION_MIN_BYTES) return;
+    // Without a hold nobody has preparations to overlap: commit now, and the
+    // process keeps no thread it did not ask for (a fork copies none).
+    if (__atomic_load_n(&commit_holds, __ATOMIC_ACQUIRE) <= 0) {
+        touch_now(base, bytes);
+        return;
+    }
     // The first huge page here: it tells whether the kernel populates at
     // all. Nothing is written yet, so where it does not, writing every page
     // now is safe.

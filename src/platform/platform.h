@@ -107,13 +107,16 @@ constexpr uint64_t PLATFORM_PAGE_BYTES = 4096;
 // Commits every page of a fresh region from platform_map, so the system and
 // a virtual machine's host back every page. Where the kernel populates pages,
 // it does so from the low end up, the first piece before the call returns
-// and the rest on a background thread while the caller goes on using the
-// region: populating never writes data, so the bytes the caller writes are
-// kept. Elsewhere a zero byte is written into every page before the call
-// returns, on several threads. The region reads as zeros either way.
+// and, when a hold is on (platform_commit_hold: the caller has preparations
+// to overlap), the rest on a background thread while the caller goes on
+// using the region: populating never writes data, so the bytes the caller
+// writes are kept. Otherwise the region is committed before the call
+// returns, on several threads (a zero byte written into every page where the
+// kernel cannot populate). The region reads as zeros either way.
 void platform_commit_pages(void* region, uint64_t bytes);
-// While held (calls nest), background commits pause between pieces, so a
-// preparation that faults in fresh memory of its own is not slowed by them.
+// While held (calls nest), regions are committed in the background and the
+// background commits pause between pieces, so a preparation that faults in
+// fresh memory of its own is not slowed by them.
 void platform_commit_hold(bool hold);
 // Waits until the background commit of region has populated it to the end;
 // false when none was running (already joined, or committed in the call).

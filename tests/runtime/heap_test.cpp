@@ -76,7 +76,9 @@ TEST(Heap, LargeRootIsCommittedOnHugePagesAndReadsAsZero) {
 // and everything else reads as zero.
 TEST(Heap, BackgroundCommitKeepsWrittenBytes) {
     Heap h;
+    platform_commit_hold(true);
     heap_init(nullptr, &h, 160ull << 20);
+    platform_commit_hold(false);
     const uintptr_t top = 3u << 20;
     for (uintptr_t p = h.end - top; p < h.end; p += 61)
         *(unsigned char*)p = (unsigned char)(p * 7 + 1);
@@ -110,7 +112,9 @@ static uint64_t resident_bytes() {
 // reads as zero. A finished commit has made the pool resident.
 TEST(Heap, CommitIsJoinedOnReleaseAndDoneInlineWithoutThread) {
     Heap h;
+    platform_commit_hold(true);
     heap_init(nullptr, &h, 256ull << 20);
+    platform_commit_hold(false);
     uintptr_t base = h.base;
     heap_destroy(&h);
     EXPECT_FALSE(platform_commit_finish((void*)base));
@@ -124,15 +128,19 @@ TEST(Heap, CommitIsJoinedOnReleaseAndDoneInlineWithoutThread) {
     // and does nothing.
     if (sizeof(void*) == 8) {
         uint64_t before = resident_bytes();
+        platform_commit_hold(true);
         heap_init(nullptr, &h, 96ull << 20);
+        platform_commit_hold(false);
         platform_commit_finish((void*)h.base);
         EXPECT_GE(resident_bytes() - before, 90ull << 20);
         heap_destroy(&h);
     }
 
+    platform_commit_hold(true);
     platform_thread_fail_next(1);
     heap_init(nullptr, &h, 64ull << 20);
     platform_thread_fail_next(0);
+    platform_commit_hold(false);
     EXPECT_FALSE(platform_commit_finish((void*)h.base));
     for (uintptr_t p = h.base; p < h.end; p += 4099)
         ASSERT_EQ(*(unsigned char*)p, 0) << "at byte " << p - h.base;
