@@ -244,6 +244,22 @@ MulWrappedSize mul_wrapped_size(uint64_t la, uint64_t lb, uint64_t bound, uint32
 void mantissa_multiply_wrapped(Heap* heap, const Mantissa* a, const Mantissa* b, uint32_t* out,
                                const MulWrappedSize* size, uint32_t threads);
 
+// Signed carries on words modulo B^M: w[i, M) += c, and r[0, count) += sign
+// w[0, count) (sign +1 or -1) with the carry on through r[count, M); both
+// return the signed carry out of the top.
+int64_t words_add_at(uint32_t* w, uint64_t M, uint64_t i, int64_t c);
+int64_t words_add_signed(uint32_t* r, uint64_t M, const uint32_t* w, uint64_t count, int sign);
+// v = r + t B^M modulo B^M + e folded to its representative of absolute value
+// below B^M / 2: r[0, M) its magnitude, the sign returned (1 or 0); false when
+// that magnitude does not fit M - 1 words.
+bool words_fold_signed(uint32_t* r, uint64_t M, int64_t t, int e, uint32_t* sign);
+// out = a b to precision p, the same words as bigfloat_multiply gives, where
+// |a b - 1| < B^-g is known: a b - 1 is small enough to be read from a b
+// modulo B^M + e with M about g words below the full product's length. False
+// (out untouched) where that does not pay or a b is not that close to 1.
+bool bigfloat_multiply_near_one(Heap* heap, const BigFloat* a, const BigFloat* b, BigFloat* out,
+                                uint64_t p, uint64_t g, uint32_t threads);
+
 // ---------------------------------------------------------------------------
 // BigInt products (bigint_products.cpp): exact, retried once, not counted
 // ---------------------------------------------------------------------------
@@ -265,6 +281,12 @@ void bigfloat_from_double(Heap* heap, double q, BigFloat* y);
 // status > 0 shows progress on the status line from 1000 words.
 void bigfloat_reciprocal(Heap* heap, const BigFloat* x, BigFloat* out, uint64_t p,
                          uint32_t threads, int32_t status);
+// out = 1/x to p >= 2 words by one Newton step y + y (1 - x y) from a start y
+// good to floor(p/2) + 1 words (|1 - x y| below about B^-(p/2)); y is released.
+// near: x y from bigfloat_multiply_near_one where it pays (exact words, so the
+// last words may differ from those of bigfloat_reciprocal's own step).
+void bigfloat_reciprocal_step(Heap* heap, const BigFloat* x, BigFloat* y, BigFloat* out, uint64_t p,
+                              uint32_t threads, bool near);
 void bigfloat_reciprocal_in_place(Heap* heap, BigFloat* x, uint64_t p, uint32_t threads,
                                   int32_t status);
 // out = 1/sqrt(n), n != 0.

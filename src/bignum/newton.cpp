@@ -167,14 +167,27 @@ void bigfloat_reciprocal(Heap* heap, const BigFloat* x, BigFloat* out, uint64_t 
         reciprocal_base(heap, x, out);
         return;
     }
-    BigFloat y{}, t{};
+    BigFloat y{};
     const bool show = start_level(heap, reciprocal_start, x, &y, p, threads, status);
-    bigfloat_multiply(heap, x, &y, &t, p + 3, threads);
-    one_minus(heap, &t, p + 3);
-    bigfloat_compact2(&t, &y);
-    finish_level(heap, &y, &t, out, p, half_precision(p), threads);
-    bigfloat_compact2(out, out);
+    bigfloat_reciprocal_step(heap, x, &y, out, p, threads, false);
     if (show) status_end_level();
+}
+
+void bigfloat_reciprocal_step(Heap* heap, const BigFloat* x, BigFloat* y, BigFloat* out, uint64_t p,
+                              uint32_t threads, bool near) {
+    // x y is 1 to about d words: the near form reads it from a product
+    // modulo B^M +- 1 about d words shorter than the full one (with three
+    // words to spare on the start's accuracy). Its words are exact where the
+    // truncated product's lowest ones may be off by a unit, so the result can
+    // differ from the plain step in its last words.
+    BigFloat t{};
+    const uint64_t d = half_precision(p);
+    if (!near || d < 8 || !bigfloat_multiply_near_one(heap, x, y, &t, p + 3, d - 3, threads))
+        bigfloat_multiply(heap, x, y, &t, p + 3, threads);
+    one_minus(heap, &t, p + 3);
+    bigfloat_compact2(&t, y);
+    finish_level(heap, y, &t, out, p, half_precision(p), threads);
+    bigfloat_compact2(out, out);
 }
 
 void bigfloat_reciprocal_in_place(Heap* heap, BigFloat* x, uint64_t p, uint32_t threads,

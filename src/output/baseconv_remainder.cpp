@@ -9,32 +9,6 @@
 
 #include "output/output_internal.h"
 
-namespace {
-
-// w[i, M) += c (signed); returns the signed carry out of the top.
-int64_t add_at(uint32_t* w, uint64_t M, uint64_t i, int64_t c) {
-    for (; c != 0 && i < M; i++) {
-        const int64_t v = int64_t(w[i]) + c;
-        w[i] = uint32_t(v);
-        c = v >> 32;
-    }
-    return c;
-}
-
-// r[0, count) += sign * w[0, count), sign +1 or -1, and the carry on through
-// r[count, M); returns the signed carry out of the top.
-int64_t add_words(uint32_t* r, uint64_t M, const uint32_t* w, uint64_t count, int sign) {
-    int64_t c = 0;
-    for (uint64_t i = 0; i < count; i++) {
-        const int64_t v = int64_t(r[i]) + sign * int64_t(w[i]) + c;
-        r[i] = uint32_t(v);
-        c = v >> 32;
-    }
-    return add_at(r, M, count, c);
-}
-
-} // namespace
-
 bool baseconv_remainder_wrapped(Heap* heap, BigFloat* X, const BigFloat* P, BigFloat* Q,
                                 uint32_t k) {
     const Mantissa* pm = &P->mantissa;
@@ -66,32 +40,22 @@ bool baseconv_remainder_wrapped(Heap* heap, BigFloat* X, const BigFloat* P, BigF
     for (uint64_t base = M; base < lx; base += M) {
         chunk_sign *= -e;
         const uint64_t count = lx - base < M ? lx - base : M;
-        t += add_words(r, M, xm->words + base, count, chunk_sign);
+        t += words_add_signed(r, M, xm->words + base, count, chunk_sign);
     }
     mantissa_release(xm);
     // Less B^s W = W_lo B^s + W_hi B^M = W_lo B^s - e W_hi, W_lo its low
     // M - s words; B^M itself (words 0) gives -e B^s.
     if (w[M] != 0) {
-        t += add_at(r, M, s, e);
+        t += words_add_at(r, M, s, e);
     } else {
-        t += add_words(r + s, M - s, w, M - s, -1);
-        t += add_words(r, M, w + (M - s), s, e);
+        t += words_add_signed(r + s, M - s, w, M - s, -1);
+        t += words_add_signed(r, M, w + (M - s), s, e);
     }
     heap_free(w);
-    // v = r - e t, an exact integer of M words and a signed top; then the
-    // representative of absolute value below B^M / 2 (v - (B^M + e) from
-    // B^M / 2 on).
-    int64_t v_top = add_at(r, M, 0, -e * t);
-    if (v_top > 0 || (v_top == 0 && (r[M - 1] >> 31) != 0)) v_top += add_at(r, M, 0, -e) - 1;
-    uint32_t sign = 1;
-    bool out_of_range = v_top != 0 && v_top != -1;
-    if (v_top < 0) {
-        sign = 0;
-        for (uint64_t i = 0; i < M; i++)
-            r[i] = ~r[i];
-        out_of_range |= add_at(r, M, 0, 1) != 0;
-    }
-    if (out_of_range || r[M - 1] != 0)
+    // v = r - e t, an exact integer of M words and a signed top, is the
+    // remainder: its representative of absolute value below B^M / 2.
+    uint32_t sign;
+    if (!words_fold_signed(r, M, t, e, &sign))
         fatal_assertion(L"Critical Algorithmic Failure: ", L"Divide and Modulus",
                         L"More than 2 corrections are needed.");
     uint64_t len = M;

@@ -53,29 +53,6 @@ void basetable_invert_level(Heap* heap, const BigFloat* power, BigFloat* out, ui
 
 namespace {
 
-struct InvertJob {
-    Heap* heap;
-    const BigFloat* power;
-    BigFloat* out;
-    uint32_t k;
-};
-
-uint32_t invert_thread(void* argument) {
-    InvertJob* j = (InvertJob*)argument;
-    basetable_invert_level(j->heap, j->power, j->out, j->k, 0);
-    return 0;
-}
-
-// Bytes the reciprocal of a power takes at its last Newton step: the start
-// (d words), the product x*y and the result (p + 6 and p + 3 words), and the
-// scratch of a product of the power's length.
-uint64_t invert_bytes(const BigFloat* power, uint32_t k) {
-    uint64_t p = uint64_t(power->exponent) + power->mantissa.length + 4;
-    uint64_t d = p / 2 + 1;
-    uint64_t longer = power->mantissa.length > d ? power->mantissa.length : d;
-    return 4 * (d + 2 * p + 32) + mulsize_multiply_memory(longer, k);
-}
-
 void status_inverting(const BigFloat* power) {
     status_push_text(L"Inverting...  ", 'W', 0);
     status_push_number(int64_t(digits_of_words(uint64_t(power->exponent) + power->mantissa.length)),
@@ -93,53 +70,47 @@ void invert_one(Heap* heap, const BigFloat* power, BigFloat* out, uint32_t k,
     }
 }
 
-// Reciprocals of levels [1, levels) of a RAM table whose powers are all made.
-// The top one costs about as much as all the others together, and their
-// products alone gain little from more threads: when the pool holds both with
-// room to spare, the top level is inverted on a thread of its own in one half
-// of the pool while this thread inverts the lower levels in the other. Every
-// reciprocal is the same number either way; the blocks are slid down the pool
-// afterwards in address order.
-void invert_levels_ram(Heap* heap, uint32_t levels, BaseConversionTable* t, uint32_t k,
-                       int32_t status_level) {
-    uint32_t top = levels - 1;
-    bool side_by_side = k > 0 && levels >= 3 &&
-                        heap_free_bytes(heap) / 2 >=
-                            invert_bytes(&t->powers[top], k) / 4 * 5 + (uint64_t(16) << 20);
-    if (!side_by_side) {
-        for (uint32_t i = 1; i < levels; i++) {
-            invert_one(heap, &t->powers[i], &t->reciprocals[i], k, status_level);
-            heap_block_slide_down(&t->reciprocals[i].mantissa.words);
-        }
-        return;
+// R_i from R_{i-1}: P_i = P_{i-1}^2, so R_{i-1}^2 is already 1/P_i to about
+// the words of R_{i-1}, half of R_i's, and one Newton step from it gives R_i
+// at the cost of the level's last step and a square of half its length (the
+// reciprocal's own recursion down to one word is skipped).
+//
+// Bound, by induction on i. With N_i = exponent + length of P_i (its words),
+// p_i = N_i + 4 and d = floor(p_i / 2) + 1, let e_i = |1 - R_i P_i| and assume
+// e_{i-1} <= B^-(N_{i-1} + 1) (level 0, a full Newton reciprocal to
+// N_0 + 4 words, has e_0 near B^-(N_0 + 3)). The start y is R_{i-1}^2 kept
+// to d + 3 words, so |1 - y P_i| <= 2 e_{i-1} + e_{i-1}^2 + B^-(d+1)
+// <= 3 B^-(N_i/2 + 1) as N_{i-1} >= N_i / 2. The step squares that error:
+// e_i <= 9 B^-(N_i + 2) + the step's own rounding (the same as the last step
+// of a full reciprocal, near B^-(p_i - 1)), below B^-(N_i + 1) again. The
+// divide-and-modulus reads q = trunc(R X) for X < P^2, off by less than
+// X e / P < P e <= B^-1 from X / P: well inside its corrections.
+void invert_from_below(Heap* heap, const BigFloat* power, const BigFloat* below, BigFloat* out,
+                       uint32_t k, int32_t status_level) {
+    uint64_t p = uint64_t(power->exponent) + power->mantissa.length + 4;
+    BigFloat y{};
+    if (status_level > 0) {
+        status_inverting(power);
+        status_push_text(L"  ", 'G', 0);
     }
-    heap_fork(heap, levels);
-    InvertJob job{heap_child(heap, 0), &t->powers[top], &t->reciprocals[top], k};
-    ThreadSlot slot;
-    thread_start_plain(&slot, invert_thread, &job);
-    Heap* mine = heap_child(heap, 1);
-    for (uint32_t i = 1; i < top; i++)
-        invert_one(mine, &t->powers[i], &t->reciprocals[i], k - 1, status_level);
-    if (status_level > 0) status_inverting(&t->powers[top]);
-    thread_join(&slot);
-    heap_join(heap);
+    bigfloat_square(heap, below, &y, p / 2 + 1, k);
+    bigfloat_reciprocal_step(heap, power, &y, out, p, k, true);
     if (status_level > 0) {
         status_pop();
         status_pop();
+        status_pop();
     }
-    // The adopted blocks lie in the two halves' regions: slide them down in
-    // address order so the table ends at the bottom of the pool.
-    uint32_t** blocks[BASETABLE_SLOTS];
-    uint32_t n = 0;
+}
+
+// Reciprocals of levels [1, levels) of a RAM table whose powers are all made,
+// each from the one below with all threads, slid down as it is made.
+void invert_levels_ram(Heap* heap, uint32_t levels, BaseConversionTable* t, uint32_t k,
+                       int32_t status_level) {
     for (uint32_t i = 1; i < levels; i++) {
-        uint32_t** w = &t->reciprocals[i].mantissa.words;
-        uint32_t j = n++;
-        for (; j > 0 && uintptr_t(*blocks[j - 1]) > uintptr_t(*w); j--)
-            blocks[j] = blocks[j - 1];
-        blocks[j] = w;
+        invert_from_below(heap, &t->powers[i], &t->reciprocals[i - 1], &t->reciprocals[i], k,
+                          status_level);
+        heap_block_slide_down(&t->reciprocals[i].mantissa.words);
     }
-    for (uint32_t i = 0; i < n; i++)
-        heap_block_slide_down(blocks[i]);
 }
 
 }  // namespace

@@ -148,4 +148,54 @@ TEST(Newton, StatusSegmentsBalance) {
     for (BigFloat* f : {&x, &y, &r}) mantissa_release(&f->mantissa);
 }
 
+// x y for a start y of the reciprocal's last step (|1 - x y| near B^-(d-1))
+// read from a product modulo B^M +- 1: the exact words of x y above the cut
+// of the truncated product (whose lowest words may be off by a unit), with
+// x y above and below 1 (y moved by two units at word d - 1 or d), at the FFT
+// and Hybrid NTT sizes; a start three words worse is refused.
+TEST(Newton, ProductNearOneHasTheExactWords) {
+    std::mt19937_64 rng(test_seed() + 21);
+    struct Case {
+        uint64_t n;
+        uint32_t k;
+        Pattern pattern;
+    } cases[] = {{300, 0, Pattern::Random},
+                 {2001, 0, Pattern::AllOnes},
+                 {2000, 2, Pattern::Runs},
+                 {26000, 3, Pattern::Random}};
+    for (const Case& c : cases) {
+        Words w = make_operand(rng, c.n, c.pattern);
+        w.back() |= 1u << 31;
+        BigFloat x = float_of(w, int64_t(rng() % 7) - 3, 1), y{};
+        const uint64_t p = c.n + 4, d = p / 2 + 1;
+        bigfloat_reciprocal(nullptr, &x, &y, d, c.k, 0);
+        const int64_t top = y.exponent + int64_t(y.mantissa.length);
+        for (int64_t shift : {-1, 0, 2})
+            for (uint32_t sign : {1u, 0u}) {
+                BigFloat u{}, z{}, full{}, near{};
+                bigfloat_set_u32(nullptr, &u, 2);
+                u.exponent = top - int64_t(d) + 1 + shift;
+                u.sign = sign;
+                bigfloat_add(nullptr, &y, &u, &z, uint64_t(1) << 30);
+                bigfloat_multiply(nullptr, &x, &z, &full, uint64_t(1) << 30, c.k);
+                bool used = bigfloat_multiply_near_one(nullptr, &x, &z, &near, p + 3, d - 3, c.k);
+                EXPECT_EQ(used, shift < 2) << c.n << " shift " << shift;
+                if (used) {
+                    const uint64_t lz = x.mantissa.length + z.mantissa.length;
+                    EXPECT_EQ(near.exponent, x.exponent + z.exponent + int64_t(lz - (p + 6)));
+                    const int64_t off = near.exponent - full.exponent;
+                    ASSERT_EQ(near.mantissa.length + uint64_t(off), full.mantissa.length) << c.n;
+                    EXPECT_TRUE(std::equal(near.mantissa.words,
+                                           near.mantissa.words + near.mantissa.length,
+                                           full.mantissa.words + off))
+                        << c.n << " shift " << shift << " sign " << sign;
+                }
+                for (BigFloat* f : {&u, &z, &full, &near})
+                    mantissa_release(&f->mantissa);
+            }
+        for (BigFloat* f : {&x, &y})
+            mantissa_release(&f->mantissa);
+    }
+}
+
 }  // namespace

@@ -114,9 +114,39 @@ TEST(BaseTable, PowersSquareAndProveByResidue) {
     mantissa_release(&x.mantissa);
 }
 
-// With threads the top reciprocal is made beside the lower ones in two halves
-// of the pool: the numbers must be those of one thread, and the table must
-// still lie packed at the bottom of the pool.
+// Each reciprocal above level 0 is one Newton step from the square of the one
+// below: |1 - R_i P_i| must stay below B^-(N_i + 1), N_i the words of P_i, at
+// every level (the divide-and-modulus's quotient is then off by less than
+// 1/B). R P is formed exactly.
+TEST(BaseTable, ReciprocalsWithinTheirBound) {
+    for (uint64_t n : {14ull, 100ull, 3000ull, 40000ull})
+        for (uint32_t k : {0u, 3u}) {
+            Pool pool;
+            BigFloat x;
+            BaseConversionTable t = table_for(&pool.heap, &x, n, 0xFFFFFFFFu, k);
+            for (uint32_t i = 0; i < t.ram_levels; i++) {
+                const BigFloat& p = t.powers[i];
+                const BigFloat& r = t.reciprocals[i];
+                int64_t words = p.exponent + int64_t(p.mantissa.length);
+                BigFloat rp{}, one{}, e{};
+                bigfloat_multiply(&pool.heap, &r, &p, &rp, uint64_t(1) << 40, 0);
+                rp.sign ^= 1;
+                bigfloat_set_u32(&pool.heap, &one, 1);
+                bigfloat_add(&pool.heap, &one, &rp, &e, uint64_t(1) << 40);
+                if (e.mantissa.length) {
+                    EXPECT_LE(e.exponent + int64_t(e.mantissa.length), -(words + 1))
+                        << "n=" << n << " k=" << k << " level " << i;
+                }
+                for (BigFloat* v : {&rp, &one, &e})
+                    mantissa_release(&v->mantissa);
+            }
+            basetable_release_ram(&t);
+            mantissa_release(&x.mantissa);
+        }
+}
+
+// The reciprocals' products take all threads: the numbers must be those of one
+// thread, and the table must lie packed at the bottom of the pool.
 TEST(BaseTable, SameNumbersAndPackedOnEveryThreadExponent) {
     std::vector<std::vector<uint32_t>> first;
     for (uint32_t k : {0u, 1u, 3u}) {
