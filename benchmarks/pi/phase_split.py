@@ -35,10 +35,9 @@ MARKS = [
 LAST = {b"digits written"}
 
 
-def main():
-    exe = sys.argv[1]
-    option = sys.argv[2].split()
-    kind = sys.argv[3] if len(sys.argv) > 3 else "1"
+def run(exe, option, kind="1"):
+    """One run: ([(phase, seconds)], whole seconds, exit code, peak MiB, Memory Needed)."""
+    option = option.split()
     keys = "0\n" + (kind + "\n" if os.cpu_count() > 1 else "") + "\n".join(option) + "\n"
     t0 = time.monotonic()
     p = subprocess.Popen([exe], stdin=subprocess.PIPE, stdout=subprocess.PIPE, bufsize=0)
@@ -65,16 +64,24 @@ def main():
             buf = buf[-4096:]
     _, status, usage = os.wait4(p.pid, 0)
     end = time.monotonic() - t0
+    phases = []
     prev = 0.0
     for name, mark in MARKS:
         if mark not in seen:
             continue
-        print(f"  {name:<22} {seen[mark] - prev:8.3f} s")
+        phases.append((name, seen[mark] - prev))
         prev = seen[mark]
-    print(f"  {'summary + exit':<22} {end - prev:8.3f} s")
-    code = os.waitstatus_to_exitcode(status)
+    phases.append(("summary + exit", end - prev))
+    return phases, end, os.waitstatus_to_exitcode(status), usage.ru_maxrss / 1024, needed
+
+
+def main():
+    kind = sys.argv[3] if len(sys.argv) > 3 else "1"
+    phases, end, code, peak, needed = run(sys.argv[1], sys.argv[2], kind)
+    for name, seconds in phases:
+        print(f"  {name:<22} {seconds:8.3f} s")
     print(f"  {'whole process':<22} {end:8.3f} s   exit {code}")
-    print(f"  peak {usage.ru_maxrss / 1024:.1f} MiB   Memory Needed {needed}")
+    print(f"  peak {peak:.1f} MiB   Memory Needed {needed}")
 
 
 if __name__ == "__main__":

@@ -6,8 +6,8 @@
 #include "frontend/frontend.h"
 #include "frontend/frontend_internal.h"
 #include "multiply/fft/fft.h"
+#include "platform/platform.h"
 #include "runtime/runtime.h"
-
 
 [[noreturn]] static void not_available(const wchar_t* item, const wchar_t* tail) {
     WideTextBuffer text;
@@ -98,6 +98,14 @@ static void print_time_text(const char* text) {
     console_set_attribute(7);
 }
 
+// The tables fault in fresh memory of their own: the pool's background commit
+// waits until they are built (from the hold taken before the pool is made).
+static uint32_t fft_tables_thread(void* words) {
+    fft_twiddles_ensure(*(const uint64_t*)words);
+    platform_commit_hold(false);
+    return 0;
+}
+
 double run_computation(ComputeSettings* s) {
     require_available(s);
     int64_t start = timer_now();
@@ -154,6 +162,7 @@ double run_computation(ComputeSettings* s) {
         fatal_error(L"Error: Memory Requirement is Larger than the Address Space.");
 #endif
     s->heap = (Heap*)heap_alloc(nullptr, sizeof(Heap), 8);
+    platform_commit_hold(true);
     heap_init(nullptr, s->heap, pool);
     if (s->mode == MODE_ADVANCED_SWAP) {
         run_io_buffer_bytes = saturating_disks_times(s->swap_disk_count, s->io_buffer_per_disk);
@@ -165,7 +174,13 @@ double run_computation(ComputeSettings* s) {
     console_print(L"\n");
 
     console_print(L"Constructing FFT lookup tables...       ");
-    fft_twiddles_ensure(s->precision_words + 100);
+    // The tables are built on their own thread while the processor clock is
+    // measured (a table builder is no computation thread, and the measurement
+    // compares two clocks that run on whatever else runs); they are complete
+    // before the timed phase opens and the first product.
+    uint64_t table_words = s->precision_words + 100;
+    ThreadSlot tables;
+    thread_start_plain(&tables, fft_tables_thread, &table_words);
     console_print(L"\n");
 
     if (s->mode == MODE_BASIC_SWAP || s->mode == MODE_ADVANCED_SWAP) {
@@ -177,7 +192,9 @@ double run_computation(ComputeSettings* s) {
     console_print(L"\n\n");
     console_print(L"Begin Computation:");
     console_print(L"\n\n");
-    clock_check_start(s);
+    clock_check_start_measure(s);
+    thread_join(&tables);
+    clock_check_start_timers(s);
 
     CONSTANT_DISPATCHERS[s->constant_id](s);
 

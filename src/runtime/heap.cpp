@@ -204,10 +204,11 @@ int heap_init(Heap* parent, Heap* heap, uint64_t bytes) {
     heap->peak_blocks = 0;
     heap->peak_address = heap->base;
     if (!parent) {
-        // The region reads as zeros already (fresh anonymous pages); a write
-        // into every page makes the system commit them all now, before any
-        // timing starts, at a fraction of the cost of a full zero fill.
-        platform_touch_pages((void*)heap->base, b);
+        // The region reads as zeros already (fresh anonymous pages); the
+        // system commits every page, from the low end up where first fit
+        // places the blocks, in the background while the run prepares and
+        // starts, at a fraction of the cost of a full zero fill.
+        platform_commit_pages((void*)heap->base, b);
     }
     return 0;
 }

@@ -99,9 +99,12 @@ void clock_accumulate(ComputeSettings* s) {
     s->cpu_seconds += platform_cpu_seconds(false) - s->phase_cpu_start;
 }
 
-void clock_check_start(ComputeSettings* s) {
+void clock_check_start_measure(ComputeSettings* s) {
     s->cpu_hz_start = clock_measure_hz();
     if (clock_frequency_differs(s->cpu_hz_init, s->cpu_hz_start)) s->frequency_check_failed = 1;
+}
+
+void clock_check_start_timers(ComputeSettings* s) {
     int64_t c = platform_monotonic_ns();
     if (c < 0) {
         console_print_warning(L"Unable to access CPU cycle counter for validation.");
@@ -114,6 +117,11 @@ void clock_check_start(ComputeSettings* s) {
     s->run_clock_start = platform_process_ms();
     s->run_cycles_start = pinned_cycles();
     clock_mark_start(s);
+}
+
+void clock_check_start(ComputeSettings* s) {
+    clock_check_start_measure(s);
+    clock_check_start_timers(s);
 }
 
 void clock_check_and_restart(ComputeSettings* s) {

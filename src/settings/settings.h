@@ -234,6 +234,11 @@ uint64_t clock_measure_hz();
 bool clock_frequency_differs(uint64_t reference_hz, uint64_t measured_hz);
 uint32_t clock_check_nominal_mhz(ComputeSettings* s);
 void clock_check_start(ComputeSettings* s);
+// clock_check_start in its two steps, the clock measurement and the opening
+// of the run's timers, so that a preparation running beside the measurement
+// (never a computation thread) can be finished between them.
+void clock_check_start_measure(ComputeSettings* s);
+void clock_check_start_timers(ComputeSettings* s);
 // A timed phase: the digit writers close it before writing (clock_accumulate,
 // or clock_check_and_restart for the hexadecimal writers) and open a new one
 // afterwards (clock_mark_start), so writing never counts as computation.

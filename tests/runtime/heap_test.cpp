@@ -3,10 +3,12 @@
 // against a simple model of the block table.
 #include "helper.h"
 
+#include "platform/platform.h"
 #include "runtime/runtime.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <random>
@@ -52,19 +54,97 @@ TEST(Heap, RootRegionIsZeroAndRounded) {
 }
 
 // A large root is placed on a 2 MiB boundary, asked for huge pages and
-// committed by several threads: every page still reads as zero, also in a
-// second region made where the first was given back.
+// committed: every page still reads as zero once the commit has run to the
+// end, also in a second region made where the first was given back.
 TEST(Heap, LargeRootIsCommittedOnHugePagesAndReadsAsZero) {
     for (int round = 0; round < 2; round++) {
         Heap h;
-        const uint64_t bytes = (80ull << 20) + 4100; // above the split size, ragged end
+        const uint64_t bytes = (80ull << 20) + 4100; // several commit pieces, ragged end
         heap_init(nullptr, &h, bytes);
         EXPECT_EQ(h.base % (2u << 20), 0u);
+        platform_commit_finish((void*)h.base);
         for (uintptr_t p = h.base; p < h.end; p += 509)
             ASSERT_EQ(*(unsigned char*)p, 0) << "at byte " << p - h.base;
         EXPECT_EQ(*(unsigned char*)(h.end - 1), 0);
         heap_destroy(&h);
     }
+}
+
+// The commit goes on in the background from the low end up while the pool is
+// used: bytes written above it first (the block table lives at the top) and
+// a block at the bottom keep their values after the commit has passed them,
+// and everything else reads as zero.
+TEST(Heap, BackgroundCommitKeepsWrittenBytes) {
+    Heap h;
+    platform_commit_hold(true);
+    heap_init(nullptr, &h, 160ull << 20);
+    platform_commit_hold(false);
+    const uintptr_t top = 3u << 20;
+    for (uintptr_t p = h.end - top; p < h.end; p += 61)
+        *(unsigned char*)p = (unsigned char)(p * 7 + 1);
+    unsigned char* low = (unsigned char*)heap_alloc(&h, 5u << 20, 64);
+    memset(low, 0xA5, 5u << 20);
+    platform_commit_finish((void*)h.base);
+    for (uintptr_t p = h.end - top; p < h.end; p += 61)
+        ASSERT_EQ(*(unsigned char*)p, (unsigned char)(p * 7 + 1)) << "at byte " << p - h.base;
+    for (uintptr_t i = 0; i < (5u << 20); i += 4093)
+        ASSERT_EQ(low[i], 0xA5) << "at block byte " << i;
+    const uintptr_t used_end = (uintptr_t)low + (5u << 20) + 64;
+    for (uintptr_t p = used_end; p < h.end - top; p += 4097)
+        ASSERT_EQ(*(unsigned char*)p, 0) << "at byte " << p - h.base;
+    heap_free(low);
+    heap_destroy(&h);
+}
+
+// Resident bytes of this process, from /proc/self/statm.
+static uint64_t resident_bytes() {
+    unsigned long long size = 0, resident = 0;
+    FILE* f = fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    if (fscanf(f, "%llu %llu", &size, &resident) != 2) resident = 0;
+    fclose(f);
+    return resident * 4096;
+}
+
+// Releasing a pool whose commit still runs (or waits on a hold) joins the
+// commit thread first; a commit whose thread cannot be made is done before
+// heap_init returns. Either way no commit is left running and the region
+// reads as zero. A finished commit has made the pool resident.
+TEST(Heap, CommitIsJoinedOnReleaseAndDoneInlineWithoutThread) {
+    Heap h;
+    platform_commit_hold(true);
+    heap_init(nullptr, &h, 256ull << 20);
+    platform_commit_hold(false);
+    uintptr_t base = h.base;
+    heap_destroy(&h);
+    EXPECT_FALSE(platform_commit_finish((void*)base));
+
+    platform_commit_hold(true);
+    heap_init(nullptr, &h, 64ull << 20);
+    heap_destroy(&h);
+    platform_commit_hold(false);
+
+    // qemu-user, which runs the ia32 tests here, takes the populate advice
+    // and does nothing.
+    if (sizeof(void*) == 8) {
+        uint64_t before = resident_bytes();
+        platform_commit_hold(true);
+        heap_init(nullptr, &h, 96ull << 20);
+        platform_commit_hold(false);
+        platform_commit_finish((void*)h.base);
+        EXPECT_GE(resident_bytes() - before, 90ull << 20);
+        heap_destroy(&h);
+    }
+
+    platform_commit_hold(true);
+    platform_thread_fail_next(1);
+    heap_init(nullptr, &h, 64ull << 20);
+    platform_thread_fail_next(0);
+    platform_commit_hold(false);
+    EXPECT_FALSE(platform_commit_finish((void*)h.base));
+    for (uintptr_t p = h.base; p < h.end; p += 4099)
+        ASSERT_EQ(*(unsigned char*)p, 0) << "at byte " << p - h.base;
+    heap_destroy(&h);
 }
 
 TEST(Heap, BlockLayoutAndGuards) {
@@ -402,14 +482,16 @@ TEST(Heap, SlideDownClosesTheGapBelowABlock) {
     uint32_t* a = heap_alloc_words(&h, 10);
     uint32_t* b = heap_alloc_words(&h, 100);
     uint32_t* c = heap_alloc_words(&h, 7);
-    for (uint32_t i = 0; i < 7; ++i) c[i] = 0xA5A50000u + i;
+    for (uint32_t i = 0; i < 7; ++i)
+        c[i] = 0xA5A50000u + i;
     heap_free(b);
     uint32_t* moved = c;
     uintptr_t gap = heap_block_slide_down(&moved);
     EXPECT_GT(gap, 0u);
     EXPECT_EQ(gap % 8, 0u);
     EXPECT_EQ((uintptr_t)c - (uintptr_t)moved, gap);
-    for (uint32_t i = 0; i < 7; ++i) EXPECT_EQ(moved[i], 0xA5A50000u + i);
+    for (uint32_t i = 0; i < 7; ++i)
+        EXPECT_EQ(moved[i], 0xA5A50000u + i);
     EXPECT_TRUE(heap_block_guards_intact(moved));
     // Nothing is left to close but less than one 8-byte step (4 bytes can
     // remain with 4-byte words); the free space above is one piece.
