@@ -130,14 +130,7 @@ void bigint_strip_low_zeros(BigInt* x);
 // Returns false, having done nothing, when the free pool cannot give each
 // half `bytes` with a quarter to spare.
 typedef void (*SeriesHalfProducts)(Heap* heap, void* data, int half);
-struct SeriesHalfJob {
-    Heap* heap;
-    SeriesHalfProducts run;
-    void* data;
-    int half;
-};
 bool series_products_side_by_side(Heap* heap, uint64_t bytes, SeriesHalfProducts run, void* data);
-uint32_t series_half_thread(void* arg); // SeriesHalfJob*
 // Bytes of two products made one after the other in one half: both results
 // and the larger scratch.
 uint64_t series_pair_bytes(uint64_t la0, uint64_t lb0, uint64_t la1, uint64_t lb1,

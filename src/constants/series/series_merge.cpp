@@ -92,22 +92,34 @@ uint64_t series_sub_in_place(Heap* heap, BigInt* x, const BigInt* y) {
     return x->length;
 }
 
+namespace {
+
+// One half's products on the thread that runs them.
+struct HalfJob {
+    Heap* heap;
+    SeriesHalfProducts run;
+    void* data;
+    int half;
+};
+
+uint32_t half_thread(void* arg) {
+    HalfJob* j = (HalfJob*)arg;
+    j->run(j->heap, j->data, j->half);
+    return 0;
+}
+
+} // namespace
+
 bool series_products_side_by_side(Heap* heap, uint64_t bytes, SeriesHalfProducts run, void* data) {
     if (heap_free_bytes(heap) / 2 < bytes / 4 * 5 + (uint64_t(1) << 20)) return false;
     heap_fork(heap, 2);
-    SeriesHalfJob first = {heap_child(heap, 0), run, data, 0};
+    HalfJob first = {heap_child(heap, 0), run, data, 0};
     ThreadSlot slot;
-    thread_start_plain(&slot, series_half_thread, &first);
+    thread_start_plain(&slot, half_thread, &first);
     run(heap_child(heap, 1), data, 1);
     thread_join(&slot);
     heap_join(heap);
     return true;
-}
-
-uint32_t series_half_thread(void* arg) {
-    SeriesHalfJob* j = (SeriesHalfJob*)arg;
-    j->run(j->heap, j->data, j->half);
-    return 0;
 }
 
 uint64_t series_pair_bytes(uint64_t la0, uint64_t lb0, uint64_t la1, uint64_t lb1,
