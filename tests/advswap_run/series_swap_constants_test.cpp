@@ -78,6 +78,17 @@ TEST(SeriesSwapConstants, PlansStepInSwap) {
     }
 }
 
+// A pool too small for even the smallest products the halvings reach ends the
+// run with a message instead of halving forever.
+TEST(SeriesSwapConstants, PoolBelowTheSmallestProductsEndsTheRun) {
+    const char* text = "Insufficient Memory: the pool cannot hold the smallest series products.";
+    EXPECT_EXIT_OUTPUT(e_upper_depth_advswap(100000, 0, 4096), "\n", 1, text);
+    for (int32_t mode : {2, 3}) {
+        SeriesPlan plan;
+        EXPECT_EXIT_OUTPUT(zeta3_az2_series_plan(&plan, 4096, 100000, 0, mode), "\n", 1, text);
+    }
+}
+
 TEST(SeriesSwapConstants, SameDigitsAsRamOnly) {
     LowSwapRoutes low;
     SwapDisks disks(2);
