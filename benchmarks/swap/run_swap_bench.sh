@@ -16,8 +16,12 @@
 # (rchar and wchar of /proc/PID/io, taken at the final key wait) less the
 # digit files and the console text are its swap traffic. Every swap run's
 # digit files must equal the Ram Only ones, and no swap file (tqx_*.sf) may be
-# left behind. The disk's sequential speed is measured with dd and direct I/O
-# (DD_MIB, default 2048 MiB).
+# left behind. With REFERENCE (a file of decimal digits after the point, e.g.
+# the shared reference digits of the constant) every decimal file's digits
+# after the point are checked against as many of its digits as it holds. The
+# disk's sequential speed is measured with dd and direct I/O (DD_MIB, default
+# 2048 MiB). Examples: CONSTANT_KEYS='1\n2\n' for e (exp(1)),
+# '1\n2\n2\n3\n' for e's compute and verify, '1\n8\n' for Zeta(3).
 set -euo pipefail
 exe=$(readlink -f "$1"); shift
 sizes=("$@")
@@ -26,6 +30,7 @@ rounds=${ROUNDS:-1}
 modes=${MODES:-1 2 3}
 constant=${CONSTANT_KEYS:-}
 cap=${MEMORY_CAP:-}
+reference=${REFERENCE:-}
 work=${WORK:-$(mktemp -d /tmp/swap_bench_XXXXXX)}
 mkdir -p "$work"
 trap 'rm -rf "$work"/run_* "$work"/dd.bin' EXIT
@@ -97,5 +102,14 @@ for d in "${sizes[@]}"; do
             done
             echo "  digits: $(mode_name "$m") equals Ram Only (decimal and hexadecimal): $same"
         done
+        if [ -n "$reference" ]; then
+            for m in $modes; do
+                for f in "$work/run_$m"/*\ -\ Dec\ -\ *.txt; do
+                    n=$(( $(wc -c <"$reference") ))
+                    if cmp -s -n "$n" <(cut -c3- "$f" | head -c "$n") "$reference"; then ok=yes; else ok=no; fi
+                    echo "  reference: $(mode_name "$m") $(basename "$f") equals the first $n reference digits: $ok"
+                done
+            done
+        fi
     done
 done

@@ -37,3 +37,6 @@ constexpr double SERIES_STIRLING_CONSTANT = 1.4189385332046727;
 constexpr uint64_t SERIES_SPLIT_MT_TERMS = 1000;
 // A whole series shorter than this is summed by one sequential recursion.
 constexpr uint64_t SERIES_SEQUENTIAL_TERMS = 100;
+// A precision that cuts nothing: exact merges of the swap modes, whose
+// numbers are no longer than a few words per term.
+constexpr uint64_t SERIES_NO_CUT = (uint64_t(1) << 62) - 1;
