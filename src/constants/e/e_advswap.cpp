@@ -9,6 +9,7 @@
 #include "multiply/swap/swapmul.h"
 #include "settings/settings.h"
 #include "swap/swap.h"
+#include "swapnum/swapnum.h"
 
 namespace {
 

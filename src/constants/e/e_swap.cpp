@@ -7,6 +7,7 @@
 #include "constants/e/e_internal.h"
 #include "settings/settings.h"
 #include "swap/swap.h"
+#include "swapnum/swapnum.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "runtime/runtime.h"
 #include "settings/settings.h"
 #include "swap/swap.h"
+#include "swapnum/swapnum.h"
 
 void series_merge_tq_swap(Heap* heap, uint32_t count, BigFloat* T, BigFloat* Q, BigFloat* T_l,
                           BigFloat* Q_l, BigFloat* T_r, BigFloat* Q_r, uint32_t subtract,

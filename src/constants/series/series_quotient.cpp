@@ -10,6 +10,7 @@
 #include "constants/series/series.h"
 #include "runtime/runtime.h"
 #include "swap/swap.h"
+#include "swapnum/swapnum.h"
 
 namespace {
 
