@@ -336,8 +336,14 @@ void series_quotient_ram(const SeriesDescriptor* s, Heap* heap, BigFloat* out, u
                          uint32_t k, int32_t status_level, uint32_t c0, uint32_t divisor,
                          const wchar_t* label);
 
+// series_quotient_ram along the Basic Swap plan; T waits in swap while 1/(D Q)
+// is iterated by the Basic Swap reciprocal. The same words as Ram Only.
+void series_quotient_swap(const SeriesDescriptor* s, Heap* heap, BigFloat* out, uint64_t p,
+                          uint32_t k, int32_t status_level, uint32_t c0, uint32_t divisor,
+                          const wchar_t* label);
+
 // ---------------------------------------------------------------------------
-// Advanced Swap forms (series_advswap.cpp)
+// Advanced Swap forms (series_advswap.cpp, series_quotient_advswap.cpp)
 // ---------------------------------------------------------------------------
 
 // T = T1 Q2 + P1 T2 (cross product at cross_precision), Q = Q1 Q2 and, when P
@@ -390,3 +396,8 @@ void series_sum_to_swap(const SeriesDescriptor* s, Heap* heap, SwapFloat* T, Swa
 // records on entry).
 void series_sum_advswap(const SeriesDescriptor* s, Heap* heap, SwapFloat* T, SwapFloat* Q,
                         uint64_t p, int32_t levels, int32_t status_level);
+// series_quotient_ram on swap numbers along the Advanced Swap plan: out (an
+// empty record) ends holding the constant to p + 2 words in its own files.
+void series_quotient_advswap(const SeriesDescriptor* s, Heap* heap, SwapFloat* out, uint64_t p,
+                             uint32_t k, int32_t status_level, uint32_t c0, uint32_t divisor,
+                             const wchar_t* label);
