@@ -16,8 +16,15 @@
 # (rchar and wchar of /proc/PID/io, taken at the final key wait) less the
 # digit files and the console text are its swap traffic. Every swap run's
 # digit files must equal the Ram Only ones, and no swap file (tqx_*.sf) may be
-# left behind. The disk's sequential speed is measured with dd and direct I/O
-# (DD_MIB, default 2048 MiB).
+# left behind. With REFERENCE (a file of the constant's decimal digits after
+# the point, e.g. ../shared/testdata/catalan.dec.txt) the Ram Only decimal
+# digits are also compared with the reference's prefix. The disk's sequential
+# speed is measured with dd and direct I/O (DD_MIB, default 2048 MiB).
+#
+# Catalan's constant (Lupas) at 50,000,000 digits in Basic Swap, then at
+# 100,000,000 in Advanced Swap:
+#   CONSTANT_KEYS='1\n9\n' MODES="1 2" REFERENCE=.../catalan.dec.txt run_swap_bench.sh EXE 50000000
+#   CONSTANT_KEYS='1\n9\n' MODES="1 3" REFERENCE=.../catalan.dec.txt run_swap_bench.sh EXE 100000000
 set -euo pipefail
 exe=$(readlink -f "$1"); shift
 sizes=("$@")
@@ -26,6 +33,7 @@ rounds=${ROUNDS:-1}
 modes=${MODES:-1 2 3}
 constant=${CONSTANT_KEYS:-}
 cap=${MEMORY_CAP:-}
+reference=${REFERENCE:-}
 work=${WORK:-$(mktemp -d /tmp/swap_bench_XXXXXX)}
 mkdir -p "$work"
 trap 'rm -rf "$work"/run_* "$work"/dd.bin' EXIT
@@ -97,5 +105,13 @@ for d in "${sizes[@]}"; do
             done
             echo "  digits: $(mode_name "$m") equals Ram Only (decimal and hexadecimal): $same"
         done
+        if [ -n "$reference" ]; then
+            dec=$(ls "$work"/run_1/*\ -\ Dec\ -\ *.txt)
+            n=$(head -c "$d" "$reference" | tr -cd '0-9' | wc -c)
+            same=no
+            cmp -s <(cut -d. -f2- "$dec" | tr -cd '0-9' | head -c "$n") \
+                <(head -c "$d" "$reference" | tr -cd '0-9') && same=yes
+            echo "  digits: Ram Only equals the reference's first $n decimal digits: $same"
+        fi
     done
 done

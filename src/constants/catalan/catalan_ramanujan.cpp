@@ -16,7 +16,7 @@
 #include "constants/catalan/catalan_internal.h"
 #include "constants/pi/pi.h"
 #include "runtime/runtime.h"
-#include "swap/swap.h"
+#include "swapnum/swapnum.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 //   P = P1 P2   Q = Q1 Q2   B = B1 B2   T = T1 (Q2 B2) + T2 (P1 B1)
 #include "constants/catalan/catalan_internal.h"
 #include "runtime/runtime.h"
-#include "settings/settings.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "bignum/bignum.h"
 #include "constants/series/series.h"
 #include "runtime/runtime.h"
-#include "swap/swap.h"
+#include "swapnum/swapnum.h"
 
 // Basic Swap keeps T in swap while 1/(D Q) is iterated (the swap reciprocal,
 // whose top levels wait in swap too) and Q in swap before the product; Ram

@@ -8,7 +8,7 @@
 #include "constants/series/series.h"
 #include "multiply/swap/swapmul.h"
 #include "runtime/runtime.h"
-#include "swap/swap.h"
+#include "swapnum/swapnum.h"
 
 void series_quotient_advswap(const SeriesDescriptor* s, Heap* heap, SwapFloat* out, uint64_t p,
                              uint32_t k, int32_t status_level, uint32_t c0, uint32_t divisor,
