@@ -16,15 +16,13 @@
 # (rchar and wchar of /proc/PID/io, taken at the final key wait) less the
 # digit files and the console text are its swap traffic. Every swap run's
 # digit files must equal the Ram Only ones, and no swap file (tqx_*.sf) may be
-# left behind. With REFERENCE (a file of the constant's decimal digits after
-# the point, e.g. ../shared/testdata/catalan.dec.txt) the Ram Only decimal
-# digits are also compared with the reference's prefix. The disk's sequential
-# speed is measured with dd and direct I/O (DD_MIB, default 2048 MiB).
-#
-# Catalan's constant (Lupas) at 50,000,000 digits in Basic Swap, then at
-# 100,000,000 in Advanced Swap:
-#   CONSTANT_KEYS='1\n9\n' MODES="1 2" REFERENCE=.../catalan.dec.txt run_swap_bench.sh EXE 50000000
-#   CONSTANT_KEYS='1\n9\n' MODES="1 3" REFERENCE=.../catalan.dec.txt run_swap_bench.sh EXE 100000000
+# left behind. With REFERENCE (a file of decimal digits after the point, e.g.
+# the shared reference digits of the constant) every decimal file's digits
+# after the point are checked against as many of its digits as it holds. The
+# disk's sequential speed is measured with dd and direct I/O (DD_MIB, default
+# 2048 MiB). Examples: CONSTANT_KEYS='1\n2\n' for e (exp(1)),
+# '1\n2\n2\n3\n' for e's compute and verify, '1\n8\n' for Zeta(3), '1\n9\n'
+# for Catalan's constant (Lupas; '1\n9\n2\n2\n' for Ramanujan's formula).
 set -euo pipefail
 exe=$(readlink -f "$1"); shift
 sizes=("$@")
@@ -106,12 +104,13 @@ for d in "${sizes[@]}"; do
             echo "  digits: $(mode_name "$m") equals Ram Only (decimal and hexadecimal): $same"
         done
         if [ -n "$reference" ]; then
-            dec=$(ls "$work"/run_1/*\ -\ Dec\ -\ *.txt)
-            n=$(head -c "$d" "$reference" | tr -cd '0-9' | wc -c)
-            same=no
-            cmp -s <(cut -d. -f2- "$dec" | tr -cd '0-9' | head -c "$n") \
-                <(head -c "$d" "$reference" | tr -cd '0-9') && same=yes
-            echo "  digits: Ram Only equals the reference's first $n decimal digits: $same"
+            for m in $modes; do
+                for f in "$work/run_$m"/*\ -\ Dec\ -\ *.txt; do
+                    n=$(( $(wc -c <"$reference") ))
+                    if cmp -s -n "$n" <(cut -c3- "$f" | head -c "$n") "$reference"; then ok=yes; else ok=no; fi
+                    echo "  reference: $(mode_name "$m") $(basename "$f") equals the first $n reference digits: $ok"
+                done
+            done
         fi
     done
 done

@@ -3,7 +3,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -12,38 +14,118 @@
 #include <xmmintrin.h>
 
 namespace {
-struct ThreadStart {
+
+// Started threads wait between routines in a set of idle workers: a start
+// hands the routine to an idle worker (or makes one), a join waits for the
+// routine's value and puts the worker back. The fork/join model stays as it
+// is (every start is joined once by its starter); what goes is the creation
+// and exit of a system thread at every fork, with its stack mapping and the
+// cold start on another processor. Workers never end: the process exits
+// around them, idle or not.
+enum WorkerState : uint32_t { WORKER_IDLE, WORKER_BUSY, WORKER_DONE };
+
+struct Worker {
+    pthread_mutex_t lock;
+    pthread_cond_t wake; // the worker waits here for a routine
+    pthread_cond_t done; // the joiner waits here for the value
+    WorkerState state;
     PlatformThreadRoutine routine;
     void* argument;
-    unsigned int mxcsr; // the creator's floating-point mode (FTZ/DAZ)
+    unsigned int mxcsr; // the starter's floating-point mode (FTZ/DAZ)
+    sigset_t signals;   // the starter's blocked signals
+    uint32_t value;
     bool above_normal;
+    Worker* next_idle;
 };
+
+// Idle workers, one list per priority; taken and returned under one lock.
+pthread_mutex_t idle_lock = PTHREAD_MUTEX_INITIALIZER;
+Worker* idle[2] = {nullptr, nullptr};
 
 std::atomic<uint32_t> fail_next{0};
 
 // The stack of a computing thread: 1 MiB, the default reserve of the system
 // the program was designed for. Every routine keeps its large data in the
 // Heap, so the deepest stack in use (recursions of depth ~log2 of the size,
-// frames of a few hundred bytes) stays far below it. The pthread default
-// (8 MiB) would leave only five stacks in the C library's 40 MiB stack cache,
-// so a fork tree of 8-32 threads maps and unmaps stacks at every start, each
-// unmap interrupting every processor that runs the process.
+// frames of a few hundred bytes) stays far below it.
 constexpr size_t THREAD_STACK_BYTES = size_t(1) << 20;
 
-void* thread_trampoline(void* p) {
-    ThreadStart start = *(ThreadStart*)p;
-    free(p);
-    _mm_setcsr(start.mxcsr);
-    if (start.above_normal) {
-        // Above normal is one step of niceness up; an unprivileged process is
-        // refused, and the thread then runs at the default priority, silently.
-        pid_t tid = (pid_t)syscall(SYS_gettid);
-        errno = 0;
-        int nice_now = getpriority(PRIO_PROCESS, (id_t)tid);
-        if (errno == 0) (void)setpriority(PRIO_PROCESS, (id_t)tid, nice_now - 1);
+void raise_priority() {
+    // Above normal is one step of niceness up; an unprivileged process is
+    // refused, and the thread then runs at the default priority, silently.
+    pid_t tid = (pid_t)syscall(SYS_gettid);
+    errno = 0;
+    int nice_now = getpriority(PRIO_PROCESS, (id_t)tid);
+    if (errno == 0) (void)setpriority(PRIO_PROCESS, (id_t)tid, nice_now - 1);
+}
+
+void* worker_main(void* p) {
+    Worker* w = (Worker*)p;
+    if (w->above_normal) raise_priority();
+    sigset_t current;
+    pthread_sigmask(SIG_SETMASK, nullptr, &current);
+    pthread_mutex_lock(&w->lock);
+    for (;;) {
+        while (w->state != WORKER_BUSY)
+            pthread_cond_wait(&w->wake, &w->lock);
+        pthread_mutex_unlock(&w->lock);
+        _mm_setcsr(w->mxcsr);
+        if (memcmp(&current, &w->signals, sizeof current) != 0) {
+            pthread_sigmask(SIG_SETMASK, &w->signals, nullptr);
+            current = w->signals;
+        }
+        uint32_t value = w->routine(w->argument);
+        pthread_mutex_lock(&w->lock);
+        w->value = value;
+        w->state = WORKER_DONE;
+        pthread_cond_signal(&w->done);
     }
-    uint32_t value = start.routine(start.argument);
-    return (void*)(uintptr_t)value;
+}
+
+Worker* worker_take(bool above_normal) {
+    pthread_mutex_lock(&idle_lock);
+    Worker* w = idle[above_normal];
+    if (w) idle[above_normal] = w->next_idle;
+    pthread_mutex_unlock(&idle_lock);
+    return w;
+}
+
+void worker_return(Worker* w) {
+    pthread_mutex_lock(&idle_lock);
+    w->next_idle = idle[w->above_normal];
+    idle[w->above_normal] = w;
+    pthread_mutex_unlock(&idle_lock);
+}
+
+// A new worker, waiting idle; null with the system's error when none can be
+// made.
+Worker* worker_create(bool above_normal) {
+    Worker* w = (Worker*)calloc(1, sizeof(Worker));
+    if (!w) {
+        platform_set_last_error(PLATFORM_ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    pthread_mutex_init(&w->lock, nullptr);
+    pthread_cond_init(&w->wake, nullptr);
+    pthread_cond_init(&w->done, nullptr);
+    w->state = WORKER_IDLE;
+    w->above_normal = above_normal;
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, THREAD_STACK_BYTES);
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    pthread_t t;
+    int e = pthread_create(&t, &attr, worker_main, w);
+    pthread_attr_destroy(&attr);
+    if (e != 0) {
+        pthread_cond_destroy(&w->done);
+        pthread_cond_destroy(&w->wake);
+        pthread_mutex_destroy(&w->lock);
+        free(w);
+        platform_set_last_error(platform_error_from_errno(e, false));
+        return nullptr;
+    }
+    return w;
 }
 } // namespace
 
@@ -56,39 +138,30 @@ int platform_thread_create(uintptr_t* handle, PlatformThreadRoutine routine, voi
         platform_set_last_error(platform_error_from_errno(EAGAIN, false));
         return 1;
     }
-    ThreadStart* start = (ThreadStart*)malloc(sizeof(ThreadStart));
-    if (!start) {
-        platform_set_last_error(PLATFORM_ERROR_NOT_ENOUGH_MEMORY);
-        return 1;
-    }
-    start->routine = routine;
-    start->argument = argument;
-    start->mxcsr = _mm_getcsr();
-    start->above_normal = above_normal;
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, THREAD_STACK_BYTES);
-    pthread_t t;
-    int e = pthread_create(&t, &attr, thread_trampoline, start);
-    pthread_attr_destroy(&attr);
-    if (e != 0) {
-        free(start);
-        platform_set_last_error(platform_error_from_errno(e, false));
-        return 1;
-    }
-    static_assert(sizeof(pthread_t) <= sizeof(uintptr_t), "a thread slot holds a pthread_t");
-    *handle = (uintptr_t)t;
+    Worker* w = worker_take(above_normal);
+    if (!w) w = worker_create(above_normal);
+    if (!w) return 1;
+    pthread_mutex_lock(&w->lock);
+    w->routine = routine;
+    w->argument = argument;
+    w->mxcsr = _mm_getcsr();
+    pthread_sigmask(SIG_SETMASK, nullptr, &w->signals);
+    w->state = WORKER_BUSY;
+    pthread_cond_signal(&w->wake);
+    pthread_mutex_unlock(&w->lock);
+    *handle = (uintptr_t)w;
     return 0;
 }
 
 int platform_thread_join(uintptr_t handle, uint32_t* exit_value) {
-    void* value = nullptr;
-    int e = pthread_join((pthread_t)handle, &value);
-    if (e != 0) {
-        platform_set_last_error(platform_error_from_errno(e, false));
-        return 1;
-    }
-    *exit_value = (uint32_t)(uintptr_t)value;
+    Worker* w = (Worker*)handle;
+    pthread_mutex_lock(&w->lock);
+    while (w->state != WORKER_DONE)
+        pthread_cond_wait(&w->done, &w->lock);
+    *exit_value = w->value;
+    w->state = WORKER_IDLE;
+    pthread_mutex_unlock(&w->lock);
+    worker_return(w);
     return 0;
 }
 

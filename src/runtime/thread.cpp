@@ -1,5 +1,7 @@
-// Thread start and join. No pool: a parallel step starts what it needs and
-// joins it before returning; the join is the only synchronisation.
+// Thread start and join. A parallel step starts what it needs and joins it
+// before returning; the join is the only synchronisation. (The platform keeps
+// the system threads between routines, so a start is a hand-over to a waiting
+// worker, not a thread creation.)
 #include "runtime/runtime.h"
 #include "runtime/internal.h"
 #include "platform/platform.h"

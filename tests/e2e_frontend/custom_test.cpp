@@ -145,9 +145,11 @@ TEST(E2eCustomCompute, ModeMenuFollowsTheSize) {
         r.out, "  (beta)\n\n*Memory usage in Advanced Swap Mode can be adjusted (up or down).\n"));
 }
 
+// Advanced Swap chosen for Pi, then a constant or algorithm without it: the
+// settings screen refuses to start.
 TEST(E2eCustomCompute, AdvancedSwapRefusals) {
     WorkDir d;
-    RunResult cat = run_program(d, "3\n1\n9\n2\n2\n3\n100000000\n8\n3\n0\n");
+    RunResult cat = run_program(d, "3\n3\n100000000\n8\n3\n1\n9\n2\n2\n0\n");
     std::string s = last_screen(cat.out);
     EXPECT_TRUE(has(
         s,
@@ -158,13 +160,13 @@ TEST(E2eCustomCompute, AdvancedSwapRefusals) {
     EXPECT_TRUE(has(s, "  ( Minimum = "));
     EXPECT_EQ(cat.code, 1);
 
-    RunResult euler = run_program(d, "3\n1\n10\n3\n100000000\n8\n3\n0\n");
+    RunResult euler = run_program(d, "3\n3\n100000000\n8\n3\n1\n10\n0\n");
     EXPECT_TRUE(has(
         last_screen(euler.out),
         "  0     Euler's Constant does not support Advanced Swap Mode yet.\n\noption: option: \n"));
 
     // Lowering the digits makes it Basic Swap, and startable again.
-    RunResult back = run_program(d, "3\n1\n10\n3\n100000000\n8\n3\n3\n60000000\n");
+    RunResult back = run_program(d, "3\n3\n100000000\n8\n3\n1\n10\n3\n60000000\n");
     std::string b = last_screen(back.out);
     EXPECT_TRUE(has(
         b, "  8     Computation Mode:    Basic Swap\n  9     Swap Disks:          None Selected"));
@@ -284,18 +286,20 @@ TEST(E2eCustomCompute, LastDigitsBlockLayout) {
     }
 }
 
-// Both swap modes run Sqrt(n), the Golden Ratio and Pi; other constants
-// refuse them before any memory is taken.
+// The mode menu offers a swap mode only to a constant that runs it (Log(2)
+// does not yet); a mode chosen for another constant before the switch is
+// refused at Start, before any memory is taken.
 TEST(E2eCustomCompute, SwapNotYetAvailable) {
     WorkDir d;
-    RunResult swap = run_program(d, "3\n1\n2\n3\n50000000\n8\n2\n0\n");
-    EXPECT_TRUE(has(swap.out, "Basic Swap computations are not yet available in this version."));
+    RunResult menu = run_program(d, "3\n1\n4\n3\n100000000\n8\n2\n1\n");
+    EXPECT_FALSE(has(menu.out, "Basic Disk Swapping")) << menu.out;
+    EXPECT_FALSE(has(menu.out, "Advanced Disk Swapping")) << menu.out;
+    EXPECT_TRUE(has(menu.out, "\noption: option: \n")) << "2 is not offered";
+    RunResult swap = run_program(d, "3\n3\n50000000\n8\n2\n1\n4\n0\n");
+    EXPECT_TRUE(has(swap.out, "Basic Swap computations are not yet available in this version."))
+        << swap.out;
+    EXPECT_FALSE(has(swap.out, "Allocating and Reserving Memory"));
     EXPECT_EQ(swap.code, 1);
-    RunResult advanced = run_program(d, "3\n1\n2\n3\n100000000\n8\n3\n0\n");
-    EXPECT_TRUE(has(advanced.out,
-                    "Advanced Swap computations are not yet available in this version."));
-    EXPECT_FALSE(has(advanced.out, "Allocating and Reserving Memory"));
-    EXPECT_EQ(advanced.code, 1);
 }
 
 } // namespace

@@ -221,14 +221,14 @@ TEST(HnttProducts, ThreadsOnlyWhereTheWorkRepaysThem) {
     std::mt19937_64 g(25);
     FftTwiddleTables* tw = twiddles();
     Words a = operand(g, 200000, 0), b = operand(g, 200000, 0), out(400000), ref(400000);
-    // (6, 640): 64 elements of 320 words, 10,000 words of product.
+    // (6, 160): 64 elements of 80 words, 2,496 words of product.
     EXPECT_FALSE(tried_a_thread([&] {
         ASSERT_EQ(
-            hntt_multiply_core(nullptr, a.data(), 5000, b.data(), 5000, out.data(), tw, 6, 640, 3),
+            hntt_multiply_core(nullptr, a.data(), 1248, b.data(), 1248, out.data(), tw, 6, 160, 3),
             0);
     }));
-    ASSERT_EQ(fft_multiply(nullptr, a.data(), b.data(), 5000, ref.data(), tw), 0u);
-    EXPECT_TRUE(std::equal(ref.begin(), ref.begin() + 10000, out.begin()));
+    ASSERT_EQ(fft_multiply(nullptr, a.data(), b.data(), 1248, ref.data(), tw), 0u);
+    EXPECT_TRUE(std::equal(ref.begin(), ref.begin() + 2496, out.begin()));
     EXPECT_TRUE(tried_a_thread([&] {
         ASSERT_EQ(hntt_multiply(nullptr, a.data(), b.data(), 200000, out.data(), tw, 3), 0);
     }));

@@ -1,13 +1,16 @@
 // Threads: start and join, the inline fallback when no thread can be made,
-// non-zero return values, and a fatal end from a worker while others run.
+// non-zero return values, a fatal end from a worker while others run, and the
+// reuse of started threads.
 #include "helper.h"
 
 #include "platform/platform.h"
 #include "runtime/runtime.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace {
 struct Work {
@@ -143,4 +146,109 @@ TEST(Threads, FatalEndFromAWorkerEndsTheProcessOnce) {
     HelperResult r = run_helper("fatal_from_worker");
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "\n\nworker failed\n\nPress any key to continue . . . \n");
+}
+
+// Started threads are kept between routines: these cases check what a worker
+// that ran before must not carry over, and that the set of waiting workers
+// neither grows without bound nor keeps the process from ending.
+namespace {
+struct Node {
+    uint32_t depth;
+    uint64_t leaves;
+};
+
+// A fork tree: each node runs one half on a started thread and one itself.
+uint32_t fork_tree(void* p) {
+    Node* n = (Node*)p;
+    if (n->depth == 0) {
+        n->leaves = 1;
+        return 0;
+    }
+    Node left = {n->depth - 1, 0}, right = {n->depth - 1, 0};
+    ThreadSlot slot;
+    thread_start_plain(&slot, fork_tree, &left);
+    fork_tree(&right);
+    thread_join(&slot);
+    n->leaves = left.leaves + right.leaves;
+    return 0;
+}
+
+uint32_t count_call(void* p) {
+    ((std::atomic<uint32_t>*)p)->fetch_add(1);
+    return 0;
+}
+} // namespace
+
+TEST(Threads, ManyForksReuseTheWaitingThreads) {
+    // Thousands of start/join pairs, each on a thread other than the caller,
+    // run on a handful of system threads (those of the widest fork).
+    std::atomic<uint32_t> calls{0};
+    std::vector<std::thread::id> ids;
+    for (int round = 0; round < 2000; ++round) {
+        Work w = {0, 0, {}};
+        ThreadSlot slots[2];
+        thread_start_plain(&slots[0], record_work, &w);
+        thread_start_plain(&slots[1], count_call, &calls);
+        thread_join(&slots[1]);
+        thread_join(&slots[0]);
+        EXPECT_EQ(w.ran_on_thread_count, 1u);
+        EXPECT_NE(w.id, std::this_thread::get_id());
+        if (std::find(ids.begin(), ids.end(), w.id) == ids.end()) ids.push_back(w.id);
+    }
+    EXPECT_EQ(calls.load(), 2000u);
+    EXPECT_LE(ids.size(), 64u);
+    // Nested forks: every leaf of a tree of depth 6 runs, many times over.
+    for (int round = 0; round < 50; ++round) {
+        Node root = {6, 0};
+        fork_tree(&root);
+        EXPECT_EQ(root.leaves, 64u);
+    }
+}
+
+#if defined(TQ_TARGET_SSE41) || defined(TQ_TARGET_SSE3)
+TEST(Threads, AWaitingThreadTakesEachStartersFloatingPointMode) {
+    unsigned saved = _mm_getcsr();
+    for (int round = 0; round < 4; ++round) {
+        if (round % 2)
+            platform_set_ftz_daz();
+        else
+            _mm_setcsr(saved & ~0x8040u);
+        unsigned seen = 0;
+        ThreadSlot slot;
+        thread_start_plain(&slot, read_mxcsr, &seen);
+        thread_join(&slot);
+        EXPECT_EQ(seen & 0x8040u, round % 2 ? 0x8040u : 0u) << round;
+    }
+    _mm_setcsr(saved);
+}
+#endif
+
+HELPER_CASE(thread_reused_returns_3) {
+    // The worker that returned 0 before returns 3 now: its new value counts.
+    for (uint32_t value : {0u, 0u, 3u}) {
+        Work w = {value, 0, {}};
+        ThreadSlot slot;
+        thread_start_plain(&slot, record_work, &w);
+        thread_join(&slot);
+        console_printf("%u,", w.ran_on_thread_count);
+    }
+    console_print(L"not reached");
+}
+
+HELPER_CASE(thread_exit_while_idle) {
+    // Threads that wait for work do not keep the process alive; the exit code
+    // is the program's.
+    Node root = {4, 0};
+    fork_tree(&root);
+    console_printf("%u leaves", (uint32_t)root.leaves);
+}
+
+TEST(Threads, AReusedThreadsValueAndTheExitWhileThreadsWait) {
+    HelperResult r = run_helper("thread_reused_returns_3", "x");
+    EXPECT_EQ(r.code, 3);
+    EXPECT_EQ(r.out, "1,1,Thread Error: Thread ended with a non-zero return value: 3"
+                     "Press any key to continue . . . \n");
+    HelperResult idle = run_helper("thread_exit_while_idle");
+    EXPECT_EQ(idle.code, 0);
+    EXPECT_EQ(idle.out, "16 leaves");
 }

@@ -40,6 +40,7 @@ const SeriesDescriptor CATALAN_LUPAS = {
     100,     // sequential ranges from 100 terms split by size
     1,       // term k carries (-1)^k
     1,       // float leaves drop the low zero words of Q and P
+    0,       // Advanced Swap halves drop Q's zero low words only
 };
 
 uint64_t catalan_lupas_split_point(uint64_t first, uint64_t last) {

@@ -22,19 +22,27 @@ struct ComputeSettings;
 struct Heap;
 struct BigFloat;
 struct BigInt;
+struct SwapFloat;
 
 // ---------------------------------------------------------------------------
 // Dispatch and run functions
 // ---------------------------------------------------------------------------
 
-// Algorithm 0 exp(1), 1 exp(-1), any other compute and verify; mode 1 (Ram
-// Only). Any other mode returns at once: nothing computed or written.
+// Algorithm 0 exp(1), 1 exp(-1), any other compute and verify; mode 1 Ram
+// Only, 2 Basic Swap, 3 Advanced Swap. Any other mode returns at once:
+// nothing computed or written.
 void e_dispatch(ComputeSettings* settings);
 void e_exp1_run_ram(ComputeSettings* settings);
 void e_expm1_run_ram(ComputeSettings* settings);
+void e_exp1_run_swap(ComputeSettings* settings);
+void e_expm1_run_swap(ComputeSettings* settings);
+void e_exp1_run_advswap(ComputeSettings* settings);
+void e_expm1_run_advswap(ComputeSettings* settings);
 // Both results from one series, both written ("Computation", "Verification"),
 // their last digits compared; a mismatch is a failed run (run_verify_verdict).
 void e_verify_ram(ComputeSettings* settings);
+void e_verify_swap(ComputeSettings* settings);
+void e_verify_advswap(ComputeSettings* settings);
 
 // ---------------------------------------------------------------------------
 // Ram Only compute functions (the Stress Test calls them directly)
@@ -46,6 +54,16 @@ void e_verify_ram(ComputeSettings* settings);
 // threads may run them at once in different Heaps.
 void e_exp1_compute_ram(Heap* heap, BigFloat* out, uint64_t p, uint32_t k, int32_t status_level);
 void e_expm1_compute_ram(Heap* heap, BigFloat* out, uint64_t p, uint32_t k, int32_t status_level);
+// The same in Basic Swap mode: the halves of the series wait in swap, the
+// final reciprocal is the swap one. exp(1) leaves out in RAM without a swap
+// copy; exp(-1) leaves it in RAM or in swap only.
+void e_exp1_compute_swap(Heap* heap, BigFloat* out, uint64_t p, uint32_t k, int32_t status_level);
+void e_expm1_compute_swap(Heap* heap, BigFloat* out, uint64_t p, uint32_t k, int32_t status_level);
+// The same in Advanced Swap mode: out (an empty record) ends as a swap number.
+void e_exp1_compute_advswap(Heap* heap, SwapFloat* out, uint64_t p, uint32_t k,
+                            int32_t status_level);
+void e_expm1_compute_advswap(Heap* heap, SwapFloat* out, uint64_t p, uint32_t k,
+                             int32_t status_level);
 
 // ---------------------------------------------------------------------------
 // Series
@@ -98,3 +116,49 @@ void e_verify_merge_ram(Heap* heap, BigInt* Ta, BigInt* Tb, BigInt* Q, BigInt* T
 uint32_t e_exp1_bsr_thread(void* args);
 uint32_t e_expm1_bsr_thread(void* args);
 uint32_t e_verify_bsr_thread(void* args);
+
+// Basic Swap recursion: [first, last) halved down to step->ram_depth with each
+// finished left half in swap, the leaves by the RAM recursion (split at
+// step->split_depth); merges exact with their operands in swap.
+void e_exp1_bsr_swap(Heap* heap, uint64_t first, uint64_t last, BigFloat* T, BigFloat* Q,
+                     const SeriesPlanStep* step, int32_t depth, int32_t levels, int32_t status);
+void e_expm1_bsr_swap(Heap* heap, uint64_t first, uint64_t last, BigFloat* T, BigFloat* Q,
+                      const SeriesPlanStep* step, int32_t depth, int32_t levels, int32_t status);
+void e_verify_bsr_swap(Heap* heap, uint64_t first, uint64_t last, BigFloat* Ta, BigFloat* Tb,
+                       BigFloat* Q, const SeriesPlanStep* step, int32_t depth, int32_t levels,
+                       int32_t status);
+void e_exp1_merge_swap(Heap* heap, BigFloat* T, BigFloat* Q, BigFloat* T1, BigFloat* Q1,
+                       BigFloat* T2, BigFloat* Q2, uint32_t levels);
+void e_expm1_merge_swap(Heap* heap, BigFloat* T, BigFloat* Q, BigFloat* T1, BigFloat* Q1,
+                        BigFloat* T2, BigFloat* Q2, int32_t subtract, uint32_t levels);
+void e_verify_merge_swap(Heap* heap, BigFloat* Ta, BigFloat* Tb, BigFloat* Q, BigFloat* Ta_l,
+                         BigFloat* Tb_l, BigFloat* Q_l, BigFloat* Ta_r, BigFloat* Tb_r,
+                         BigFloat* Q_r, int32_t subtract, uint32_t levels);
+
+// Advanced Swap recursions: the upper one halves down to step->hntt_depth and
+// hands its leaves to the lower one, which halves down to step->ram_depth and
+// sums its leaves in RAM; every merge is exact and out of core.
+void e_exp1_bsr_advswap(Heap* heap, uint64_t first, uint64_t last, SwapFloat* T, SwapFloat* Q,
+                        const SeriesPlanStep* step, int32_t depth, int32_t levels, int32_t status);
+void e_exp1_bsr_advswap_lower(Heap* heap, uint64_t first, uint64_t last, SwapFloat* T,
+                              SwapFloat* Q, const SeriesPlanStep* step, int32_t depth,
+                              int32_t levels, int32_t status);
+void e_expm1_bsr_advswap(Heap* heap, uint64_t first, uint64_t last, SwapFloat* T, SwapFloat* Q,
+                         const SeriesPlanStep* step, int32_t depth, int32_t levels, int32_t status);
+void e_expm1_bsr_advswap_lower(Heap* heap, uint64_t first, uint64_t last, SwapFloat* T,
+                               SwapFloat* Q, const SeriesPlanStep* step, int32_t depth,
+                               int32_t levels, int32_t status);
+void e_verify_bsr_advswap(Heap* heap, uint64_t first, uint64_t last, SwapFloat* Ta, SwapFloat* Tb,
+                          SwapFloat* Q, const SeriesPlanStep* step, int32_t depth, int32_t levels,
+                          int32_t status);
+void e_verify_bsr_advswap_lower(Heap* heap, uint64_t first, uint64_t last, SwapFloat* Ta,
+                                SwapFloat* Tb, SwapFloat* Q, const SeriesPlanStep* step,
+                                int32_t depth, int32_t levels, int32_t status);
+void e_exp1_merge_advswap(Heap* heap, SwapFloat* T, SwapFloat* Q, SwapFloat* T1, SwapFloat* Q1,
+                          SwapFloat* T2, SwapFloat* Q2, uint32_t levels, int32_t status);
+void e_expm1_merge_advswap(Heap* heap, SwapFloat* T, SwapFloat* Q, SwapFloat* T1, SwapFloat* Q1,
+                           SwapFloat* T2, SwapFloat* Q2, int32_t odd, uint32_t levels,
+                           int32_t status);
+void e_verify_merge_advswap(Heap* heap, SwapFloat* Ta, SwapFloat* Tb, SwapFloat* Q, SwapFloat* Ta1,
+                            SwapFloat* Tb1, SwapFloat* Q1, SwapFloat* Ta2, SwapFloat* Tb2,
+                            SwapFloat* Q2, int32_t odd, uint32_t levels, int32_t status);

@@ -14,14 +14,31 @@ void e_expm1_run_ram(ComputeSettings* settings) {
     constant_run_ram(settings, e_expm1_compute_ram, 1, 1);
 }
 
-// The swap drivers are not in this build: run_computation refuses those
-// modes before it dispatches, and any mode but Ram Only returns here.
+void e_exp1_run_swap(ComputeSettings* settings) {
+    constant_run_swap(settings, e_exp1_compute_swap, 1, 0);
+}
+
+void e_expm1_run_swap(ComputeSettings* settings) {
+    constant_run_swap(settings, e_expm1_compute_swap, 1, 1);
+}
+
+void e_exp1_run_advswap(ComputeSettings* settings) {
+    constant_run_advswap(settings, e_exp1_compute_advswap, 1, 0);
+}
+
+void e_expm1_run_advswap(ComputeSettings* settings) {
+    constant_run_advswap(settings, e_expm1_compute_advswap, 1, 1);
+}
+
 void e_dispatch(ComputeSettings* settings) {
-    if (settings->mode != MODE_RAM) return;
-    if (settings->algorithm == 0)
-        e_exp1_run_ram(settings);
-    else if (settings->algorithm == 1)
-        e_expm1_run_ram(settings);
-    else
-        e_verify_ram(settings);
+    typedef void (*Run)(ComputeSettings*);
+    // By mode (1 Ram Only, 2 Basic Swap, 3 Advanced Swap), then algorithm.
+    static const Run RUNS[3][3] = {
+        {e_exp1_run_ram, e_expm1_run_ram, e_verify_ram},
+        {e_exp1_run_swap, e_expm1_run_swap, e_verify_swap},
+        {e_exp1_run_advswap, e_expm1_run_advswap, e_verify_advswap},
+    };
+    if (settings->mode < MODE_RAM || settings->mode > MODE_ADVANCED_SWAP) return;
+    const uint32_t a = settings->algorithm <= 1 ? settings->algorithm : 2;
+    RUNS[settings->mode - MODE_RAM][a](settings);
 }

@@ -19,3 +19,6 @@ constexpr uint64_t E_SPLIT_BALANCED_TERMS = 100;
 constexpr uint64_t E_DIRECT_TERMS = 9;
 // Largest last term of a direct range: its multipliers are 32-bit words.
 constexpr uint64_t E_DIRECT_LAST_MAX = 4294967294ull;
+// Basic Swap and the lower Advanced Swap recursion halve the whole series
+// this many times in swap: the quarters are summed in RAM.
+constexpr uint32_t E_SWAP_HALVINGS = 2;

@@ -8,8 +8,7 @@
 #include "constants/e/e_internal.h"
 #include "settings/settings.h"
 
-void e_series_ram(const ESeries* s, Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pp, uint32_t k,
-                  bool show, int32_t status) {
+uint64_t e_series_begin(uint64_t pp, bool show) {
     uint64_t n = e_term_count(pp);
     if (show) {
         console_print(L"Summing Series:  ");
@@ -18,6 +17,17 @@ void e_series_ram(const ESeries* s, Heap* heap, BigFloat* T, BigFloat* Q, uint64
         timer_phase_start();
         status_push_text(L"Summing...  ", 'W', 0);
     }
+    return n;
+}
+
+void e_push_multiplying(uint64_t pp) {
+    status_push_text(L"Multiplying...  ", 'W', 0);
+    status_push_number(series_status_digits(pp), 'Y', 1);
+}
+
+void e_series_ram(const ESeries* s, Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pp, uint32_t k,
+                  bool show, int32_t status) {
+    uint64_t n = e_series_begin(pp, show);
     SeriesPlanStep step = {};
     step.precision = pp;
     step.first = 1;

@@ -20,11 +20,6 @@ uint64_t split_point_small(uint64_t first, uint64_t last) {
     return e_split_point(first, last);
 }
 
-// Bits of the numerators that subtract their right half.
-uint32_t subtract_mask(const ESeries* s, uint64_t left_terms) {
-    return (left_terms & 1) ? s->alternating : 0;
-}
-
 void compact_results(const ESeries* s, BigInt* T, BigInt* Q) {
     if (s->count == 1)
         bigint_compact2(T, Q);
@@ -34,11 +29,15 @@ void compact_results(const ESeries* s, BigInt* T, BigInt* Q) {
 
 } // namespace
 
+uint32_t e_subtract_mask(const ESeries* s, uint64_t left_terms) {
+    return (left_terms & 1) ? s->alternating : 0;
+}
+
 void e_merge(const ESeries* s, Heap* heap, BigInt* T, BigInt* Q, BigInt* T_l, BigInt* Q_l,
              BigInt* T_r, BigInt* Q_r, uint64_t left_terms, uint32_t levels) {
     uint32_t t = levels;
     if (s->capped && run_thread_exponent < t) t = run_thread_exponent;
-    series_merge_tq_ram(heap, s->count, T, Q, T_l, Q_l, T_r, Q_r, subtract_mask(s, left_terms), t);
+    series_merge_tq_ram(heap, s->count, T, Q, T_l, Q_l, T_r, Q_r, e_subtract_mask(s, left_terms), t);
 }
 
 void e_split_leaf(const ESeries* s, Heap* heap, uint64_t first, uint64_t last, WordArray* t,
@@ -59,7 +58,7 @@ void e_split_leaf(const ESeries* s, Heap* heap, uint64_t first, uint64_t last, W
     e_split_leaf(s, heap, m, last, tr, &qr);
     wordarray_product(heap, &ql, &qr, q);
     heap_free(ql.words);
-    const uint32_t sub = subtract_mask(s, m - first);
+    const uint32_t sub = e_subtract_mask(s, m - first);
     for (uint32_t j = 0; j < s->count; j++) {
         wordarray_product(heap, &tl[j], &qr, &t[j]);
         heap_free(tl[j].words);

@@ -11,12 +11,16 @@
 #include "output/output.h"
 #include "settings/settings.h"
 
-namespace {
-
-void phase_title(const wchar_t* title) {
+void e_verify_phase(const wchar_t* title) {
     console_print(title);
     console_print(L"\n");
     timer_phase_start();
+}
+
+namespace {
+
+void phase_title(const wchar_t* title) {
+    e_verify_phase(title);
     status_push_text(L"Iterating: ", 'W', 0);
 }
 

@@ -135,6 +135,7 @@ const PiSeries PI_CHUDNOVSKY = {
         PI_SPLIT_BALANCED_TERMS,
         1, // alternating: term k has the sign (-1)^k
         0, // float leaves keep their zero low words
+        0, // Advanced Swap halves drop Q's zero low words only
     },
     4270934400u, // 426880 * 10005 = 426880 sqrt(10005) * sqrt(10005)
     13591409,
@@ -153,6 +154,7 @@ const PiSeries PI_RAMANUJAN = {
         PI_SPLIT_BALANCED_TERMS,
         0, // every term positive
         0, // float leaves keep their zero low words
+        0, // Advanced Swap halves drop Q's zero low words only
     },
     9801, // pi = 9801 Q / (sqrt(8) (1103 Q + T))
     1103,

@@ -163,6 +163,19 @@ void bigint_to_bigfloat(BigInt* y, BigFloat* x);
 // `threads` thread levels (the caller applies any cap).
 void series_merge_tq_ram(Heap* heap, uint32_t count, BigInt* T, BigInt* Q, BigInt* T_l, BigInt* Q_l,
                          BigInt* T_r, BigInt* Q_r, uint32_t subtract, uint32_t threads);
+// The same merge in Basic Swap mode on BigFloats (every product exact): the
+// inputs go to swap before the products; Q ends held only in swap, the T[i]
+// in memory. Products use min(threads, run_thread_exponent).
+void series_merge_tq_swap(Heap* heap, uint32_t count, BigFloat* T, BigFloat* Q, BigFloat* T_l,
+                          BigFloat* Q_l, BigFloat* T_r, BigFloat* Q_r, uint32_t subtract,
+                          uint32_t threads);
+// The same merge on swap numbers, every product out of core and exact; the
+// inputs end as +0. A zero T_l[i] Q_r beside a non-zero T_r[i] ends the
+// program with "GFPs: Zero encountered.". status > 0 shows the merge's size
+// and its steps (" 0M", " 1M", ..., then the sums " 2A", ...).
+void series_merge_tq_advswap(Heap* heap, uint32_t count, SwapFloat* T, SwapFloat* Q,
+                             SwapFloat* T_l, SwapFloat* Q_l, SwapFloat* T_r, SwapFloat* Q_r,
+                             uint32_t subtract, uint32_t threads, int32_t status);
 
 // ---------------------------------------------------------------------------
 // Float-level merges and helpers
@@ -244,7 +257,12 @@ struct SeriesDescriptor {
     uint64_t balanced_terms;    // sequential ranges from this size split at split_point
     int32_t alternating;        // term k carries the sign (-1)^k
     int32_t strip_float_leaves; // float leaves drop Q's and P's zero low words
+    // Advanced Swap recursions: after each half Q's low zero words go, and
+    // P's too where a bit is set (SERIES_TRIM_P_LOWER, SERIES_TRIM_P_UPPER).
+    uint32_t advswap_trim_p;
 };
+constexpr uint32_t SERIES_TRIM_P_LOWER = 1; // the lower recursion (leaves in RAM)
+constexpr uint32_t SERIES_TRIM_P_UPPER = 2; // the upper recursion
 
 // Split point of [first, last) where size() reaches the mean of its values at
 // the ends: the least mid with (size(first) + size(last)) / 2 <= size(mid),
@@ -261,6 +279,10 @@ uint64_t series_split_small(const SeriesDescriptor* s, uint64_t first, uint64_t 
 // 2. Mode 1 never calls a product estimate and leaves the memory fields 0.
 uint64_t series_plan_build(const SeriesDescriptor* s, SeriesPlan* plan, uint64_t M, uint64_t p,
                            int32_t L, int32_t mode);
+// The end of a swap-mode run whose pool cannot hold even the smallest
+// products its halvings reach: "Insufficient Memory..." before the series
+// takes any memory.
+[[noreturn]] void series_fatal_insufficient_memory();
 
 // Exact T, Q, P of [first, last) (magnitudes, each in its own new block).
 // 1. first < last. 2. Halvings marked on the status line when flag > 0 down
@@ -335,15 +357,19 @@ void series_sum_ram(const SeriesDescriptor* s, Heap* heap, BigFloat* T, BigFloat
 void series_quotient_ram(const SeriesDescriptor* s, Heap* heap, BigFloat* out, uint64_t p,
                          uint32_t k, int32_t status_level, uint32_t c0, uint32_t divisor,
                          const wchar_t* label);
-
-// series_quotient_ram along the Basic Swap plan; T waits in swap while 1/(D Q)
-// is iterated by the Basic Swap reciprocal. The same words as Ram Only.
+// The same in Basic Swap mode (series_sum_swap, T and Q in swap around the
+// swap reciprocal); out may be held in swap only.
 void series_quotient_swap(const SeriesDescriptor* s, Heap* heap, BigFloat* out, uint64_t p,
                           uint32_t k, int32_t status_level, uint32_t c0, uint32_t divisor,
                           const wchar_t* label);
+// The same in Advanced Swap mode (series_sum_advswap, every step on swap
+// numbers); out (an empty record) ends as a swap number.
+void series_quotient_advswap(const SeriesDescriptor* s, Heap* heap, SwapFloat* out, uint64_t p,
+                             uint32_t k, int32_t status_level, uint32_t c0, uint32_t divisor,
+                             const wchar_t* label);
 
 // ---------------------------------------------------------------------------
-// Advanced Swap forms (series_advswap.cpp, series_quotient_advswap.cpp)
+// Advanced Swap forms (series_advswap.cpp)
 // ---------------------------------------------------------------------------
 
 // T = T1 Q2 + P1 T2 (cross product at cross_precision), Q = Q1 Q2 and, when P
@@ -396,8 +422,3 @@ void series_sum_to_swap(const SeriesDescriptor* s, Heap* heap, SwapFloat* T, Swa
 // records on entry).
 void series_sum_advswap(const SeriesDescriptor* s, Heap* heap, SwapFloat* T, SwapFloat* Q,
                         uint64_t p, int32_t levels, int32_t status_level);
-// series_quotient_ram on swap numbers along the Advanced Swap plan: out (an
-// empty record) ends holding the constant to p + 2 words in its own files.
-void series_quotient_advswap(const SeriesDescriptor* s, Heap* heap, SwapFloat* out, uint64_t p,
-                             uint32_t k, int32_t status_level, uint32_t c0, uint32_t divisor,
-                             const wchar_t* label);

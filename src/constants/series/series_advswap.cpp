@@ -93,14 +93,17 @@ void split_rec(const SeriesDescriptor* s, Heap* heap, uint64_t a, uint64_t b, Sw
     const uint64_t m = s->split_point(a, b);
     SwapFloat Tl, Ql, Pl, Tr, Qr, Pr;
     if (d > 0) status_push_text(L"0", 'G', 0);
+    const bool trim_p = s->advswap_trim_p & (upper ? SERIES_TRIM_P_UPPER : SERIES_TRIM_P_LOWER);
     split_rec(s, heap, a, m, &Tl, &Ql, &Pl, c, step, depth + 1, levels, d, upper);
     swapnum_trim_low_zeros_advswap(&Ql);
+    if (trim_p) swapnum_trim_low_zeros_advswap(&Pl);
     if (d > 0) {
         status_pop();
         status_push_text(L"1", 'G', 0);
     }
     split_rec(s, heap, m, b, &Tr, &Qr, &Pr, c, step, depth + 1, levels, d, upper);
     swapnum_trim_low_zeros_advswap(&Qr);
+    if (trim_p) swapnum_trim_low_zeros_advswap(&Pr);
     if (d > 0) {
         status_pop();
         status_push_text(L"-", 'Y', 0);

@@ -13,12 +13,13 @@ constexpr uint64_t SERIES_MERGE_LARGE_WORDS =
     2 * (MUL_HNTT_THRESHOLD > SQR_HNTT_THRESHOLD ? MUL_HNTT_THRESHOLD : SQR_HNTT_THRESHOLD);
 // Merge products whose shorter operand is below this many words run on the
 // calling thread even when thread levels remain: below it a threaded product
-// was measured slower than a single-threaded one (it leaves the FFT for the
-// Hybrid NTT, and starting its threads costs more than it saves; on 8 idle
-// cores 12,000 words took 1.8 ms threaded against 0.36 ms, 40,000 words
-// 2.4 ms against 3.4 ms), while the recursion's own threads keep the other
-// cores busy.
-constexpr uint64_t SERIES_PRODUCT_THREADS_MIN_WORDS = 40000;
+// (the Hybrid NTT instead of the FFT) is no faster than a single-threaded
+// one, while the recursion's own threads keep the other cores busy. When
+// every thread was created anew it lay at 40,000 words (on 8 idle cores
+// 12,000 words took 1.8 ms threaded against 0.36 ms, most of it thread
+// starts; 40,000 words 2.4 ms against 3.4 ms); handing halves to waiting
+// threads takes a tenth of that start cost.
+constexpr uint64_t SERIES_PRODUCT_THREADS_MIN_WORDS = 20000;
 // A merge makes its four products as two pairs side by side when its
 // halves' P is at least this long (below, the recursion's own threads keep
 // the processors busy) and at most the second (above, a product's own
@@ -37,3 +38,6 @@ constexpr double SERIES_STIRLING_CONSTANT = 1.4189385332046727;
 constexpr uint64_t SERIES_SPLIT_MT_TERMS = 1000;
 // A whole series shorter than this is summed by one sequential recursion.
 constexpr uint64_t SERIES_SEQUENTIAL_TERMS = 100;
+// A precision that cuts nothing: exact merges of the swap modes, whose
+// numbers are no longer than a few words per term.
+constexpr uint64_t SERIES_NO_CUT = (uint64_t(1) << 62) - 1;

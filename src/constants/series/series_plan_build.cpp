@@ -24,8 +24,7 @@ long double all_words(const SeriesDescriptor* s, long double x) {
 // fall to the fixed point W = 20, h = 10, B = 20; a pool that cannot hold
 // products even of that size would halve forever, so it ends the run.
 void halve(uint64_t* W, uint64_t* B, uint64_t* h) {
-    if (*h + 10 == *W && *B / 2 + 10 == *B)
-        fatal_error(L"Insufficient Memory: the pool cannot hold the smallest series products.");
+    if (*h + 10 == *W && *B / 2 + 10 == *B) series_fatal_insufficient_memory();
     *W = *h + 10;
     *B = *B / 2 + 10;
     *h = *W / 2;
@@ -58,6 +57,10 @@ void plan_memory_checks(const SeriesDescriptor* s, SeriesPlanStep* st, uint64_t 
 }
 
 } // namespace
+
+void series_fatal_insufficient_memory() {
+    fatal_error(L"Insufficient Memory: the pool cannot hold the smallest series products.");
+}
 
 uint64_t series_plan_build(const SeriesDescriptor* s, SeriesPlan* plan, uint64_t M, uint64_t p,
                            int32_t L, int32_t mode) {

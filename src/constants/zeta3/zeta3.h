@@ -16,16 +16,22 @@ struct ComputeSettings;
 struct Heap;
 struct BigFloat;
 struct BigInt;
+struct SwapFloat;
 
 // ---------------------------------------------------------------------------
 // Dispatch, run and compute functions
 // ---------------------------------------------------------------------------
 
-// Algorithm 0 is Formula 2, 1 is Formula 1; mode 1 (Ram Only) runs, any
-// other pair returns at once: nothing computed or written.
+// Algorithm 0 is Formula 2, 1 is Formula 1; modes 1 (Ram Only), 2 (Basic
+// Swap) and 3 (Advanced Swap) run, any other pair returns at once: nothing
+// computed or written.
 void zeta3_dispatch(ComputeSettings* settings);
 void zeta3_az2_run_ram(ComputeSettings* settings);
 void zeta3_az1_run_ram(ComputeSettings* settings);
+void zeta3_az2_run_swap(ComputeSettings* settings);
+void zeta3_az1_run_swap(ComputeSettings* settings);
+void zeta3_az2_run_advswap(ComputeSettings* settings);
+void zeta3_az1_run_advswap(ComputeSettings* settings);
 
 // out = Zeta(3) to p + 2 working words (at most p + 5 words kept), in heap;
 // its top word is the integer part 1.
@@ -34,12 +40,32 @@ void zeta3_az1_run_ram(ComputeSettings* settings);
 // 3. A p whose series would need ZETA3_TERM_MAX terms or more ends the run.
 void zeta3_az1_compute_ram(Heap* heap, BigFloat* out, uint64_t p, uint32_t k, int32_t status_level);
 void zeta3_az2_compute_ram(Heap* heap, BigFloat* out, uint64_t p, uint32_t k, int32_t status_level);
+// The same in Basic Swap mode (out may be held in swap only) and in Advanced
+// Swap mode (out an empty SwapFloat that ends as a swap number).
+void zeta3_az1_compute_swap(Heap* heap, BigFloat* out, uint64_t p, uint32_t k,
+                            int32_t status_level);
+void zeta3_az2_compute_swap(Heap* heap, BigFloat* out, uint64_t p, uint32_t k,
+                            int32_t status_level);
+void zeta3_az1_compute_advswap(Heap* heap, SwapFloat* out, uint64_t p, uint32_t k,
+                               int32_t status_level);
+void zeta3_az2_compute_advswap(Heap* heap, SwapFloat* out, uint64_t p, uint32_t k,
+                               int32_t status_level);
 
 // T (signed) and Q of the whole series [0, N) at working precision pw.
 void zeta3_az1_series_ram(Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pw, int32_t levels,
                           int32_t status_level);
 void zeta3_az2_series_ram(Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pw, int32_t levels,
                           int32_t status_level);
+// The same along the Basic Swap plan, and along the Advanced Swap plan into
+// new swap numbers (T, Q empty records).
+void zeta3_az1_series_swap(Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pw, int32_t levels,
+                           int32_t status_level);
+void zeta3_az2_series_swap(Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pw, int32_t levels,
+                           int32_t status_level);
+void zeta3_az1_series_advswap(Heap* heap, SwapFloat* T, SwapFloat* Q, uint64_t pw, int32_t levels,
+                              int32_t status_level);
+void zeta3_az2_series_advswap(Heap* heap, SwapFloat* T, SwapFloat* Q, uint64_t pw, int32_t levels,
+                              int32_t status_level);
 
 // ---------------------------------------------------------------------------
 // The two series as instances of the series template

@@ -17,13 +17,31 @@ void zeta3_az1_run_ram(ComputeSettings* settings) {
     constant_run_ram(settings, zeta3_az1_compute_ram, 1, 1);
 }
 
+void zeta3_az2_run_swap(ComputeSettings* settings) {
+    constant_run_swap(settings, zeta3_az2_compute_swap, 1, 0);
+}
+
+void zeta3_az1_run_swap(ComputeSettings* settings) {
+    constant_run_swap(settings, zeta3_az1_compute_swap, 1, 1);
+}
+
+void zeta3_az2_run_advswap(ComputeSettings* settings) {
+    constant_run_advswap(settings, zeta3_az2_compute_advswap, 1, 0);
+}
+
+void zeta3_az1_run_advswap(ComputeSettings* settings) {
+    constant_run_advswap(settings, zeta3_az1_compute_advswap, 1, 1);
+}
+
 void zeta3_dispatch(ComputeSettings* settings) {
+    typedef void (*Run)(ComputeSettings*);
+    // By mode (1 Ram Only, 2 Basic Swap, 3 Advanced Swap), then algorithm.
+    static const Run RUNS[3][2] = {
+        {zeta3_az2_run_ram, zeta3_az1_run_ram},
+        {zeta3_az2_run_swap, zeta3_az1_run_swap},
+        {zeta3_az2_run_advswap, zeta3_az1_run_advswap},
+    };
     if (settings->algorithm > 1) return;
-    // The swap series are not part of this build; the front end refuses
-    // those modes before any memory is taken, so this is only a guard.
-    if (settings->mode == MODE_BASIC_SWAP || settings->mode == MODE_ADVANCED_SWAP)
-        fatal_error(L"Zeta(3) is not available in the swap modes in this version.");
-    if (settings->mode != MODE_RAM) return;
-    if (settings->algorithm == 0) zeta3_az2_run_ram(settings);
-    if (settings->algorithm == 1) zeta3_az1_run_ram(settings);
+    if (settings->mode < MODE_RAM || settings->mode > MODE_ADVANCED_SWAP) return;
+    RUNS[settings->mode - MODE_RAM][settings->algorithm](settings);
 }

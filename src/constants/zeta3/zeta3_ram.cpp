@@ -1,4 +1,5 @@
-// Ram Only Zeta(3): the series summed along its memory plan, then
+// Zeta(3) in the three memory modes: the series summed along the memory plan
+// of the mode, then
 //
 //   Zeta(3) = (T + c0 Q) / (D Q)
 //
@@ -27,6 +28,9 @@ void require_terms(const SeriesDescriptor* s, uint64_t p) {
 static_assert((long double)DIGIT_LIMIT_SLOW * 0.104 * 3.2 < (long double)ZETA3_TERM_MAX,
               "Zeta(3) term generators overflow at the largest digit count");
 
+// Named entries: (c0, D) = (77, 64) for Formula 1, (12463, 10368) for
+// Formula 2, in each memory mode.
+
 void zeta3_az1_compute_ram(Heap* heap, BigFloat* out, uint64_t p, uint32_t k,
                            int32_t status_level) {
     require_terms(&ZETA3_AZ1, p);
@@ -37,4 +41,45 @@ void zeta3_az2_compute_ram(Heap* heap, BigFloat* out, uint64_t p, uint32_t k,
                            int32_t status_level) {
     require_terms(&ZETA3_AZ2, p);
     series_quotient_ram(&ZETA3_AZ2, heap, out, p, k, status_level, 12463, 10368, LABEL);
+}
+
+void zeta3_az1_compute_swap(Heap* heap, BigFloat* out, uint64_t p, uint32_t k,
+                            int32_t status_level) {
+    require_terms(&ZETA3_AZ1, p);
+    series_quotient_swap(&ZETA3_AZ1, heap, out, p, k, status_level, 77, 64, LABEL);
+}
+
+void zeta3_az2_compute_swap(Heap* heap, BigFloat* out, uint64_t p, uint32_t k,
+                            int32_t status_level) {
+    require_terms(&ZETA3_AZ2, p);
+    series_quotient_swap(&ZETA3_AZ2, heap, out, p, k, status_level, 12463, 10368, LABEL);
+}
+
+void zeta3_az1_compute_advswap(Heap* heap, SwapFloat* out, uint64_t p, uint32_t k,
+                               int32_t status_level) {
+    require_terms(&ZETA3_AZ1, p);
+    series_quotient_advswap(&ZETA3_AZ1, heap, out, p, k, status_level, 77, 64, LABEL);
+}
+
+void zeta3_az2_compute_advswap(Heap* heap, SwapFloat* out, uint64_t p, uint32_t k,
+                               int32_t status_level) {
+    require_terms(&ZETA3_AZ2, p);
+    series_quotient_advswap(&ZETA3_AZ2, heap, out, p, k, status_level, 12463, 10368, LABEL);
+}
+
+void zeta3_az1_series_swap(Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pw, int32_t levels,
+                           int32_t status_level) {
+    series_sum_swap(&ZETA3_AZ1, heap, T, Q, pw, levels, status_level);
+}
+void zeta3_az2_series_swap(Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pw, int32_t levels,
+                           int32_t status_level) {
+    series_sum_swap(&ZETA3_AZ2, heap, T, Q, pw, levels, status_level);
+}
+void zeta3_az1_series_advswap(Heap* heap, SwapFloat* T, SwapFloat* Q, uint64_t pw, int32_t levels,
+                              int32_t status_level) {
+    series_sum_advswap(&ZETA3_AZ1, heap, T, Q, pw, levels, status_level);
+}
+void zeta3_az2_series_advswap(Heap* heap, SwapFloat* T, SwapFloat* Q, uint64_t pw, int32_t levels,
+                              int32_t status_level) {
+    series_sum_advswap(&ZETA3_AZ2, heap, T, Q, pw, levels, status_level);
 }

@@ -66,6 +66,7 @@ const SeriesDescriptor ZETA3_AZ1 = {
     ZETA3_SPLIT_BALANCED_TERMS,
     1, // alternating: term k has the sign (-1)^k
     1, // float leaves drop Q's and P's zero low words
+    SERIES_TRIM_P_LOWER,
 };
 
 const SeriesDescriptor ZETA3_AZ2 = {
@@ -79,6 +80,7 @@ const SeriesDescriptor ZETA3_AZ2 = {
     ZETA3_SPLIT_BALANCED_TERMS,
     1, // alternating: term k has the sign (-1)^k
     1, // float leaves drop Q's and P's zero low words
+    SERIES_TRIM_P_LOWER | SERIES_TRIM_P_UPPER,
 };
 
 // Named entries of the two series.

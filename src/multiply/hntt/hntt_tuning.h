@@ -16,14 +16,15 @@ constexpr uint64_t HNTT_BLOCK_BYTES = 1572864;
 constexpr uint64_t HNTT_BLOCK_BYTES = 3145728;
 #endif
 
-// Thread cut-offs. Every stage starts its threads anew, and a start with its
-// join costs about 0.1 ms on the machine the tables were measured on (a
-// shared 8-core virtual machine; a fork tree of 15 threads about 1.1 ms,
-// with the threads' 1 MiB stacks reused from the C library's cache). A
-// stage splits only work that keeps each half busy for about twice that, so
-// a split at the cut-off still gains a quarter; the figures are that work in
-// each stage's own unit, from the one-thread rates of benchmarks/hntt
-// (--stages):
+// Thread cut-offs. A stage hands each half to a thread that waits for work;
+// that hand-over with its join costs a few tens of microseconds (a fork tree
+// of 7 hand-overs measured 0.13-0.35 ms on a shared 8-core virtual machine
+// under a load of 35-55, where creating and ending the threads took 6-19 ms;
+// on that machine idle, creation cost about 0.1 ms a thread, and the
+// cut-offs were set for that at four times the values below). A stage
+// splits work that keeps each half busy for several hand-overs; the figures
+// are that work in each stage's own unit, from the one-thread rates of
+// benchmarks/hntt (--stages):
 //   transforms   about 0.2 ns per element word and level;
 //   first pass   columns x n x 2^L x (L + 2): each column's 2^L element
 //                words taken through L levels, the read and zero extension
@@ -35,12 +36,12 @@ constexpr uint64_t HNTT_BLOCK_BYTES = 3145728;
 //   pointwise    element words, 6 to 13 ns each by the element FFT.
 // Work (levels x element words x elements over the whole list) from which a
 // transform list or a range of first-pass columns splits over two threads.
-constexpr uint64_t HNTT_THREAD_WORK = 2000000;
+constexpr uint64_t HNTT_THREAD_WORK = 500000;
 // Work of the last inverse levels (rows x n x 2^c x (c + 2)) from which
-// their rows split: 75,000 row words at c = 2.
-constexpr uint64_t HNTT_RECOMBINE_THREAD_WORK = 1200000;
+// their rows split: 18,750 row words at c = 2.
+constexpr uint64_t HNTT_RECOMBINE_THREAD_WORK = 300000;
 // Element words in all (n x 2^levels) from which a pointwise walk splits.
-constexpr uint64_t FNT_POINTWISE_THREAD_WORDS = 40000;
+constexpr uint64_t FNT_POINTWISE_THREAD_WORDS = 10000;
 
 // Elements shorter than this are multiplied by the small kernels and reduced.
 #if defined(TQ_TARGET_IA32)
