@@ -11,18 +11,11 @@
 #include <string>
 
 #include "bench/bench.h"
+#include "bench/sha_hex.h"
 #include "settings/settings.h"
 #include "runtime/runtime.h"
 
 namespace {
-
-std::string sha_hex(const std::string& s) {
-    uint32_t h[8];
-    sha256_words(s.data(), s.size(), h);
-    char buf[72];
-    for (int i = 0; i < 8; i++) std::snprintf(buf + 8 * i, 9, "%08x", h[i]);
-    return buf;
-}
 
 TEST(Sha256, FipsVectors) {
     EXPECT_EQ(sha_hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");

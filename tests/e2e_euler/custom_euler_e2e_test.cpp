@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/bench.h"
+#include "bench/sha_hex.h"
 #include "e2e_frontend/console.h"
 #include "e2e_frontend/tqz_decode.h"
 
@@ -158,14 +159,7 @@ TEST(CustomEuler, CompressedDecimalOutput) {
     EXPECT_NE(f.find("TotalDigits:\t1050000\r\n"), std::string::npos);
     std::string dec = tqz_decimal_digits(f, 1000000);
     ASSERT_GE(dec.size(), 1000000u);
-    uint32_t h[8];
-    sha256_words(dec.data(), 1000000, h);
-    std::string hash;
-    char buf[16];
-    for (uint32_t w : h) {
-        std::snprintf(buf, sizeof buf, "%08x", w);
-        hash += buf;
-    }
+    std::string hash = sha_hex(dec.substr(0, 1000000));
     EXPECT_NE(fixture("euler_dec_sha256.txt").find("1000000 " + hash), std::string::npos) << hash;
 }
 

@@ -286,16 +286,16 @@ TEST(E2eCustomCompute, LastDigitsBlockLayout) {
     }
 }
 
-// The mode menu offers a swap mode only to a constant that runs it (Catalan's
-// constant does not yet); a mode chosen for another constant before the
-// switch is refused at Start, before any memory is taken.
+// The mode menu offers a swap mode only to a constant that runs it (Log(2)
+// does not yet); a mode chosen for another constant before the switch is
+// refused at Start, before any memory is taken.
 TEST(E2eCustomCompute, SwapNotYetAvailable) {
     WorkDir d;
-    RunResult menu = run_program(d, "3\n1\n9\n3\n100000000\n8\n2\n1\n");
+    RunResult menu = run_program(d, "3\n1\n4\n3\n100000000\n8\n2\n1\n");
     EXPECT_FALSE(has(menu.out, "Basic Disk Swapping")) << menu.out;
     EXPECT_FALSE(has(menu.out, "Advanced Disk Swapping")) << menu.out;
     EXPECT_TRUE(has(menu.out, "\noption: option: \n")) << "2 is not offered";
-    RunResult swap = run_program(d, "3\n3\n50000000\n8\n2\n1\n9\n0\n");
+    RunResult swap = run_program(d, "3\n3\n50000000\n8\n2\n1\n4\n0\n");
     EXPECT_TRUE(has(swap.out, "Basic Swap computations are not yet available in this version."))
         << swap.out;
     EXPECT_FALSE(has(swap.out, "Allocating and Reserving Memory"));

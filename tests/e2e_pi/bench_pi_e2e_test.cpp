@@ -8,20 +8,13 @@
 #include <sys/resource.h>
 
 #include "bench/bench.h"
+#include "bench/sha_hex.h"
 #include "e2e_frontend/console.h"
 #include "runtime/runtime.h"
 
 namespace {
 
 const char* const VALIDATION_NAME = "Validation - Pi - 1,048,576.txt";
-
-std::string sha_hex(const std::string& s) {
-    uint32_t h[8];
-    sha256_words(s.data(), s.size(), h);
-    char buf[72];
-    for (int i = 0; i < 8; i++) std::snprintf(buf + 8 * i, 9, "%08x", h[i]);
-    return buf;
-}
 
 std::string fixture(const char* name) {
     std::ifstream in(std::string(TQ_FIXTURES) + "/" + name, std::ios::binary);

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "bench/bench.h"
+#include "bench/sha_hex.h"
 #include "e2e_frontend/console.h"
 
 namespace {
@@ -90,15 +91,6 @@ TEST(CustomZeta3, LastDigitsOfText) {
     std::string hex = t.read("Zeta(3) - Hex - Amdeberhan-Zeiberger 1.txt");
     ASSERT_EQ(hex.size(), 83053u);
     EXPECT_EQ(hex.substr(hex.size() - 60), tail("hex", 83051));
-}
-
-std::string sha_hex(const std::string& s) {
-    uint32_t h[8];
-    sha256_words(s.data(), s.size(), h);
-    char buf[72];
-    for (int i = 0; i < 8; i++)
-        std::snprintf(buf + 8 * i, 9, "%08x", h[i]);
-    return buf;
 }
 
 // The smallest compressed run (2^20 digits and a few) by Formula 2: the

@@ -16,16 +16,21 @@ struct ComputeSettings;
 struct Heap;
 struct BigFloat;
 struct BigInt;
+struct SwapFloat;
 
 // ---------------------------------------------------------------------------
 // Dispatch and run functions
 // ---------------------------------------------------------------------------
 
 // Picks the run function by algorithm (0 Lupas, 1 Ramanujan) and mode (1 Ram
-// Only). Any other pair returns at once: nothing computed or written.
+// Only, 2 Basic Swap, 3 Advanced Swap for Lupas). Any other pair returns at
+// once: nothing computed or written.
 void catalan_dispatch(ComputeSettings* settings);
 void catalan_lupas_run_ram(ComputeSettings* settings);
 void catalan_ramanujan_run_ram(ComputeSettings* settings);
+void catalan_lupas_run_swap(ComputeSettings* settings);
+void catalan_ramanujan_run_swap(ComputeSettings* settings);
+void catalan_lupas_run_advswap(ComputeSettings* settings);
 
 // ---------------------------------------------------------------------------
 // Ram Only compute functions (also called by the Stress Test)
@@ -37,6 +42,17 @@ void catalan_ramanujan_run_ram(ComputeSettings* settings);
 void catalan_lupas_compute_ram(Heap* heap, BigFloat* out, uint64_t w, uint32_t k,
                                int32_t status_level);
 void catalan_ramanujan_compute_ram(Heap* heap, BigFloat* out, uint64_t w, uint32_t k,
+                                   int32_t status_level);
+
+// The same in Basic Swap mode: large numbers wait in swap between the steps
+// that use them; the same words as Ram Only. out may be held in swap only.
+void catalan_lupas_compute_swap(Heap* heap, BigFloat* out, uint64_t w, uint32_t k,
+                                int32_t status_level);
+void catalan_ramanujan_compute_swap(Heap* heap, BigFloat* out, uint64_t w, uint32_t k,
+                                    int32_t status_level);
+// The Lupas series in Advanced Swap mode: out (an empty record) ends holding G
+// to w + 2 words as a swap number in files of its own.
+void catalan_lupas_compute_advswap(Heap* heap, SwapFloat* out, uint64_t w, uint32_t k,
                                    int32_t status_level);
 
 // 0 for k = 0, 2k below the limit, else k + limit.
@@ -73,6 +89,14 @@ int64_t catalan_agm_sum(Heap* heap, const BigFloat* a, const BigFloat* b, BigFlo
 // y = 1/sqrt(x) to n words, x > 0; y is an empty record.
 void catalan_agm_invsqrt(Heap* heap, const BigFloat* x, BigFloat* y, uint64_t n, uint32_t k,
                          int32_t status);
+// The same in Basic Swap mode: the pair and the means wait in swap between
+// the products, and the inverse square root's top two Newton levels from
+// 1000 words (depth below 2) move x, y and their temporaries to swap. The
+// same words as the RAM forms.
+uint64_t catalan_agm_log_swap(Heap* heap, BigFloat* a, BigFloat* b, uint64_t p, uint32_t k,
+                              int32_t status_level);
+void catalan_agm_invsqrt_swap(Heap* heap, BigFloat* x, BigFloat* y, uint64_t n, uint32_t depth,
+                              uint32_t k);
 
 // ---------------------------------------------------------------------------
 // Ramanujan's series: S = sum_{k=1..N} (prod_{j<=k} p(j)/q(j)) c(k)/b(k)
@@ -143,3 +167,20 @@ void catalan_ramanujan_sum_b(Heap* heap, BigFloat* T, BigFloat* Q, BigFloat* B,
 // T, Q, B of (0, N] at precision p, without P; S = T / (Q B).
 void catalan_ramanujan_series_ram(Heap* heap, BigFloat* T, BigFloat* Q, BigFloat* B, uint64_t p,
                                   uint32_t levels, int32_t status_level);
+
+// Basic Swap forms: the same numbers and words as the Ram Only ones.
+// The truncated merge with every operand in swap around each product; T ends
+// in RAM, P, Q and B in swap.
+void catalan_ramanujan_merge_swap(Heap* heap, BigFloat* T, BigFloat* P, BigFloat* Q, BigFloat* B,
+                                  BigFloat* T1, BigFloat* P1, BigFloat* Q1, BigFloat* B1,
+                                  BigFloat* T2, BigFloat* P2, BigFloat* Q2, BigFloat* B2,
+                                  uint64_t f, uint64_t g, uint32_t levels);
+// The quadruple of (first, last], halved down to the step's swap-out depth
+// (ranges of 1000 terms or more) with each finished left half in swap; the
+// pieces summed by the Ram Only recursions.
+void catalan_ramanujan_bsr_swap(Heap* heap, uint64_t first, uint64_t last, BigFloat* T, BigFloat* P,
+                                BigFloat* Q, BigFloat* B, uint64_t p, const SeriesPlanStep* step,
+                                uint32_t depth, uint32_t levels, int32_t t);
+// The driver along the Basic Swap plan.
+void catalan_ramanujan_series_swap(Heap* heap, BigFloat* T, BigFloat* Q, BigFloat* B, uint64_t p,
+                                   uint32_t levels, int32_t status_level);

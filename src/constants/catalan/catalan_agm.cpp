@@ -10,7 +10,8 @@
 //   y <- y + y (1 - x y^2) / 2
 //
 // started from a double at one word; each level doubles the correct words
-// (n from floor(n/2) + 1, and 2 from 1).
+// (n from floor(n/2) + 1, and 2 from 1). In Basic Swap mode the numbers wait
+// in swap between the products; the products and their words are the same.
 #include <cmath>
 #include <cwchar>
 
@@ -49,12 +50,26 @@ void one_minus_half(Heap* heap, BigFloat* t, uint64_t n) {
     if (t->mantissa.length) bigfloat_shift_bits(heap, t, -1);
 }
 
-// One Newton step from y (at m words) to n words: y <- y + y (1 - x y^2) / 2.
-void newton_step(Heap* heap, const BigFloat* x, BigFloat* y, uint64_t n, uint64_t m, uint32_t k) {
+// Basic Swap: x held only in swap until a product reads it back. Moving a
+// number to swap leaves its value as it is, so a read-only operand may go.
+void park(const BigFloat* x, bool swap) {
+    if (swap) bigfloat_move_to_swap(const_cast<BigFloat*>(x));
+}
+
+// One Newton step from y (at m words) to n words: y <- y + y (1 - x y^2) / 2;
+// swap moves x, y and the temporaries to swap between the products.
+void newton_step(Heap* heap, const BigFloat* x, BigFloat* y, uint64_t n, uint64_t m, uint32_t k,
+                 bool swap = false) {
     BigFloat q, r;
+    park(x, swap);
+    park(y, swap);
     bigfloat_square(heap, y, &q, n + 3, k);
+    park(y, swap);
+    park(&q, swap);
     bigfloat_multiply_in_place(heap, &q, x, n + 3, k);
+    park(x, swap);
     one_minus_half(heap, &q, n + 3);
+    park(&q, swap);
     if (q.mantissa.length) bigfloat_multiply_in_place(heap, &q, y, m, k);
     bigfloat_add(heap, y, &q, &r, n + 3);
     bigfloat_release(&q);
@@ -64,6 +79,8 @@ void newton_step(Heap* heap, const BigFloat* x, BigFloat* y, uint64_t n, uint64_
 
 // x = h B^c with h its top one or two words: 1/sqrt(x) = h^(-1/2) 2^(-16c).
 void invsqrt_base(Heap* heap, const BigFloat* x, BigFloat* y) {
+    // Read only: a copy held in swap stays current.
+    mantissa_make_resident(heap, const_cast<Mantissa*>(&x->mantissa), 1);
     uint64_t n = x->mantissa.length;
     const uint32_t* w = x->mantissa.words;
     uint64_t h = n == 1 ? w[0] : ((uint64_t)w[n - 1] << 32) | w[n - 2];
@@ -136,8 +153,21 @@ void catalan_agm_invsqrt(Heap* heap, const BigFloat* x, BigFloat* y, uint64_t n,
     }
 }
 
-uint64_t catalan_agm_log_ram(Heap* heap, BigFloat* a, BigFloat* b, uint64_t p, uint32_t k,
-                             int32_t status_level) {
+void catalan_agm_invsqrt_swap(Heap* heap, BigFloat* x, BigFloat* y, uint64_t n, uint32_t depth,
+                              uint32_t k) {
+    if (n < CATALAN_AGM_SWAP_MIN_WORDS || depth >= CATALAN_AGM_SWAP_LEVELS) {
+        catalan_agm_invsqrt(heap, x, y, n, k, 0);
+        return;
+    }
+    const uint64_t m = n / 2 + 1;
+    catalan_agm_invsqrt_swap(heap, x, y, m, depth + 1, k);
+    newton_step(heap, x, y, n, m, k, true);
+}
+
+// The passes of the AGM; swap parks the pair and the means in swap between
+// the products.
+static uint64_t agm_log(Heap* heap, BigFloat* a, BigFloat* b, uint64_t p, uint32_t k,
+                        int32_t status_level, bool swap) {
     const uint64_t V = p + CATALAN_AGM_GUARD_WORDS;
     const uint64_t enough = V / 2 + 5;
     const bool show = status_level >= 1;
@@ -164,9 +194,18 @@ uint64_t catalan_agm_log_ram(Heap* heap, BigFloat* a, BigFloat* b, uint64_t p, u
         BigFloat S;
         W = catalan_agm_sum(heap, a, b, &S, V);
         bigfloat_shift_bits(heap, &S, -1);
+        park(&S, swap);
+        park(a, swap);
+        park(b, swap);
         if (a->mantissa.length) bigfloat_multiply_in_place(heap, a, b, V, k);
+        park(a, swap);
         bigfloat_release(b);
-        catalan_agm_invsqrt(heap, a, b, V, k, 0);
+        if (swap)
+            catalan_agm_invsqrt_swap(heap, a, b, V, 0, k);
+        else
+            catalan_agm_invsqrt(heap, a, b, V, k, 0);
+        park(a, swap);
+        park(b, swap);
         if (b->mantissa.length) bigfloat_multiply_in_place(heap, b, a, V, k);
         bigfloat_release(a);
         *a = S;
@@ -181,4 +220,14 @@ uint64_t catalan_agm_log_ram(Heap* heap, BigFloat* a, BigFloat* b, uint64_t p, u
         if (agree >= (int64_t)enough) return (uint64_t)agree;
         top_agreed = ta < tb ? ta : tb;
     }
+}
+
+uint64_t catalan_agm_log_ram(Heap* heap, BigFloat* a, BigFloat* b, uint64_t p, uint32_t k,
+                             int32_t status_level) {
+    return agm_log(heap, a, b, p, k, status_level, false);
+}
+
+uint64_t catalan_agm_log_swap(Heap* heap, BigFloat* a, BigFloat* b, uint64_t p, uint32_t k,
+                              int32_t status_level) {
+    return agm_log(heap, a, b, p, k, status_level, true);
 }

@@ -24,3 +24,8 @@ constexpr double CATALAN_RAMANUJAN_WORDS_PER_TERM = 0.125;
 constexpr uint64_t CATALAN_MERGE_COMPACT_WORDS = SERIES_MERGE_LARGE_WORDS;
 // Guard words of the AGM above the caller's precision: V = p + 8.
 constexpr uint64_t CATALAN_AGM_GUARD_WORDS = 8;
+// Basic Swap inverse square root of the AGM: Newton levels of at least this
+// many words, in the top CATALAN_AGM_SWAP_LEVELS levels, keep their numbers in
+// swap between products; the levels below run in RAM.
+constexpr uint64_t CATALAN_AGM_SWAP_MIN_WORDS = 1000;
+constexpr uint32_t CATALAN_AGM_SWAP_LEVELS = 2;

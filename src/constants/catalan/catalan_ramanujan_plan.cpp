@@ -93,7 +93,7 @@ uint64_t catalan_ramanujan_series_plan(SeriesPlan* plan, uint64_t free, uint64_t
                 uint32_t d = 0;
                 while ((M >> d) > free) {
                     if (d == 63 || ((end - l) >> (d + 1)) == 0)
-                        fatal_error(L"Not enough memory: a step of the series plan does not fit "
+                        fatal_error(L"Insufficient Memory: a step of the series plan does not fit "
                                     L"even when split into single terms.");
                     d++;
                 }

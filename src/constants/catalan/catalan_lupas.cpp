@@ -1,5 +1,6 @@
-// Ram Only Catalan's constant by the Lupas series, an instance of the shared
-// P/Q/T series template:
+// Catalan's constant by the Lupas series, an instance of the shared P/Q/T
+// series template, in all three memory modes (the template's drivers and
+// quotient finish of each mode):
 //
 //   G = (T + 19 Q) / (18 Q),   T/Q = sum_{k=1..N} (-1)^k (prod_{j<=k} P(j)/Q(j)) (40k^2+56k+19)
 //
@@ -55,4 +56,16 @@ void catalan_lupas_compute_ram(Heap* heap, BigFloat* out, uint64_t w, uint32_t k
                                int32_t status_level) {
     series_quotient_ram(&CATALAN_LUPAS, heap, out, w, k, status_level, 19, 18,
                         L"Catalan's Constant");
+}
+
+void catalan_lupas_compute_swap(Heap* heap, BigFloat* out, uint64_t w, uint32_t k,
+                                int32_t status_level) {
+    series_quotient_swap(&CATALAN_LUPAS, heap, out, w, k, status_level, 19, 18,
+                         L"Catalan's Constant");
+}
+
+void catalan_lupas_compute_advswap(Heap* heap, SwapFloat* out, uint64_t w, uint32_t k,
+                                   int32_t status_level) {
+    series_quotient_advswap(&CATALAN_LUPAS, heap, out, w, k, status_level, 19, 18,
+                            L"Catalan's Constant");
 }
