@@ -11,8 +11,8 @@
 #include "constants/series/series_params.h"
 #include "multiply/swap/swapmul.h"
 #include "runtime/runtime.h"
-#include "settings/settings.h"
-#include "swap/swap.h"
+#include "runtime/run_state.h"
+#include "swapnum/swapnum.h"
 
 void series_merge_tq_swap(Heap* heap, uint32_t count, BigFloat* T, BigFloat* Q, BigFloat* T_l,
                           BigFloat* Q_l, BigFloat* T_r, BigFloat* Q_r, uint32_t subtract,
