@@ -7,7 +7,8 @@
 //   exp(1):   e = 2 + T (1/Q)      exp(-1):   e = (1/T) Q
 #include "constants/e/e_internal.h"
 #include "multiply/swap/swapmul.h"
-#include "runtime/run_state.h"
+#include "settings/settings.h"
+#include "swap/swap.h"
 #include "swapnum/swapnum.h"
 
 namespace {

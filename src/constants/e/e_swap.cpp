@@ -5,6 +5,8 @@
 //
 //   exp(1):   e = 2 + T (1/Q)      exp(-1):   e = (1/T) Q
 #include "constants/e/e_internal.h"
+#include "settings/settings.h"
+#include "swap/swap.h"
 #include "swapnum/swapnum.h"
 
 namespace {

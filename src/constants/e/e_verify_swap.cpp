@@ -10,6 +10,7 @@
 #include "constants/e/e_internal.h"
 #include "output/output.h"
 #include "settings/settings.h"
+#include "swap/swap.h"
 #include "swapnum/swapnum.h"
 
 namespace {

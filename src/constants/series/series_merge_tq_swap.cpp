@@ -11,7 +11,8 @@
 #include "constants/series/series_params.h"
 #include "multiply/swap/swapmul.h"
 #include "runtime/runtime.h"
-#include "runtime/run_state.h"
+#include "settings/settings.h"
+#include "swap/swap.h"
 #include "swapnum/swapnum.h"
 
 void series_merge_tq_swap(Heap* heap, uint32_t count, BigFloat* T, BigFloat* Q, BigFloat* T_l,

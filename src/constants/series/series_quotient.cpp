@@ -9,6 +9,7 @@
 #include "bignum/bignum.h"
 #include "constants/series/series.h"
 #include "runtime/runtime.h"
+#include "swap/swap.h"
 #include "swapnum/swapnum.h"
 
 namespace {
