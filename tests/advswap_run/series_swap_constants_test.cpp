@@ -61,8 +61,10 @@ TEST(SeriesSwapConstants, PlansStepInSwap) {
     for (const Case& c : CASES) {
         const bool e = c.ram == e_exp1_compute_ram || c.ram == e_expm1_compute_ram;
         // e: the upper Advanced Swap level halves at the test pool.
-        if (e) EXPECT_GT(e_upper_depth_advswap(c.words + 2, c.k, free_of(c.adv_pool)), 0u) << c.name;
-        if (e) continue;
+        if (e) {
+            EXPECT_GT(e_upper_depth_advswap(c.words + 2, c.k, free_of(c.adv_pool)), 0u) << c.name;
+            continue;
+        }
         // Zeta(3): steps halved in swap in both swap modes.
         auto plan_fn = c.ram == zeta3_az1_compute_ram ? zeta3_az1_series_plan : zeta3_az2_series_plan;
         for (int32_t mode : {2, 3}) {
