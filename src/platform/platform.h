@@ -30,8 +30,9 @@ bool platform_utf8_decode(int (*next_byte)(void* context), void (*unget_byte)(vo
 
 bool platform_stdout_is_terminal();
 bool platform_stdin_is_terminal();
-// Writes all bytes to standard output (loops over short writes and EINTR);
-// errors are ignored as console write errors are.
+// Writes all bytes to standard output (loops over short writes and EINTR).
+// A closed pipe (EPIPE) ends the process as platform_exit (128 + SIGPIPE)
+// does; other errors are ignored as console write errors are.
 void platform_write_stdout(const void* bytes, size_t count);
 // One byte of standard input, or -1 at end of input (or on a read error).
 // Buffered: bytes are fetched a block at a time and handed out one by one.
@@ -52,10 +53,12 @@ void platform_console_colour_changed(bool normal);
 // The end of the process
 // ---------------------------------------------------------------------------
 
-// Ctrl-C, SIGTERM and SIGHUP (unless ignored when the program started) and a
-// return from main restore the terminal (colours, and the line mode and echo
-// that the wait for a key turns off), remove the registered files and end the
-// process, a signal with the code 128 + its number.
+// Every asynchronous signal whose default ends the process (Ctrl-C, Ctrl-\,
+// SIGTERM, SIGHUP, SIGALRM, SIGUSR1/2, ...; those ignored when the program
+// started stay ignored) and a return from main restore the terminal (colours,
+// and the line mode and echo that the wait for a key turns off), remove the
+// registered files and end the process, a signal with the code 128 + its
+// number. SIGPIPE is ignored: a write to a closed pipe is a write error.
 void platform_exit_handlers_install();
 // Files (a folder: its files, then itself) that the program is writing and
 // that no exit may leave behind. Returns an id for platform_cleanup_forget,
