@@ -121,6 +121,25 @@ void next_common(TqzReader* r, uint64_t D) {
     }
 }
 
+// The 19 decimal digits of a word below 10^19 as characters, top digit
+// first: 1 + 2 + 8 + 8 digits, the eights converted a word at a time.
+void word_dec_chars(uint64_t w, char* out) {
+    constexpr uint64_t E8 = 100000000, E16 = E8 * E8;
+    uint64_t rest = w % POW10_18;
+    uint64_t two = rest / E16, low16 = rest % E16;
+    out[0] = char('0' + w / POW10_18);
+    out[1] = char('0' + two / 10);
+    out[2] = char('0' + two % 10);
+    uint64_t a = output_eight_digit_chars(uint32_t(low16 / E8));
+    uint64_t b = output_eight_digit_chars(uint32_t(low16 % E8));
+    std::memcpy(out + 3, &a, 8);
+    std::memcpy(out + 11, &b, 8);
+}
+
+void word_hex_chars(uint64_t w, char* out) {
+    for (int i = 15; i >= 0; i--, w >>= 4) out[i] = "0123456789abcdef"[w & 15];
+}
+
 }  // namespace
 
 void tqz_reader_skip_header(std::FILE* stream) { skip_header_counted(stream); }
@@ -228,4 +247,57 @@ uint64_t tqz_reader_next_hex(TqzReader* r) {
     r->position++;
     r->digits_left--;
     return d;
+}
+
+uint64_t tqz_reader_take_chars(TqzReader* r, char* out, uint64_t n) {
+    const uint64_t D = r->base == 10 ? 19 : 16;
+    // Whole words are read this many at a time.
+    constexpr uint64_t WORDS = 512;
+    uint64_t done = 0;
+    while (done < n) {
+        next_common(r, D);
+        // Digits up to the end of this block file and of the series.
+        uint64_t limit = r->total_digits;
+        if (r->total_blocks != 1 && block_end(r) < limit) limit = block_end(r);
+        uint64_t room = limit - r->position;
+        if (room > n - done) room = n - done;
+        if (r->digits_left == D && room >= D) {
+            // At a word's start: this word, then whole words in bulk.
+            uint64_t words = room / D;
+            if (words > WORDS) words = WORDS;
+            uint64_t w[WORDS];
+            w[0] = r->word;
+            // The words are little-endian on disk, as on the x86 hosts.
+            if (words > 1 && std::fread(w + 1, 8, size_t(words - 1), r->stream) != words - 1)
+                fatal_error(L"Read Fault");
+            for (uint64_t i = 0; i < words; i++) {
+                uint64_t v = w[i];
+                if (D == 19) {
+                    if (v > 9999999999999999999ull) invalid_file();
+                    word_dec_chars(v, out + done);
+                } else {
+                    word_hex_chars(v, out + done);
+                }
+                done += D;
+            }
+            r->position += words * D;
+            r->digits_left = 0;
+            continue;
+        }
+        uint64_t k = r->digits_left < room ? r->digits_left : room;
+        for (uint64_t i = 0; i < k; i++) {
+            uint64_t d;
+            if (D == 19) {
+                d = r->word / POW10_18;
+                r->word = (r->word % POW10_18) * 10;
+            } else {
+                d = r->word >> 60;
+                r->word <<= 4;
+            }
+            out[done++] = tqz_digit_char(d);
+        }
+        r->position += k;
+        r->digits_left -= k;
+    }
+    return done;
 }

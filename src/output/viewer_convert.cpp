@@ -14,19 +14,22 @@ constexpr uint64_t DECOMPRESS_HEAP_BYTES = 10485760;
 // least this many per file.
 constexpr uint64_t COMPRESS_MIN_DIGITS = 1000000;
 
+// The digits go in blocks of the progress count, so the clock is read once
+// a block, not once a digit; the line is printed at most once a second.
 struct Progress {
     const wchar_t* label;
-    uint64_t since;
     int64_t last;
 };
 
-void progress_step(Progress* p, uint64_t done) {
-    if (++p->since < OUTPUT_PROGRESS_COUNT) return;
+void progress_block(Progress* p, uint64_t done) {
     int64_t now = timer_process_ms();
     if (now - p->last <= OUTPUT_PROGRESS_MS) return;
     p->last = now;
-    p->since = 0;
     output_print_progress(p->label, done, L"  digits written");
+}
+
+uint64_t block_of(uint64_t left) {
+    return left < OUTPUT_PROGRESS_COUNT ? left : OUTPUT_PROGRESS_COUNT;
 }
 
 void read_narrow_line(char* out) {
@@ -77,12 +80,22 @@ void viewer_tqz_decompress(TqzReader* r) {
         if (point) digits_file_put_bytes(&f, r->first_digits, uint64_t(point - r->first_digits) + 1);
     }
     console_print(L"\n\nDecompressing:  ");
-    Progress progress{L"Decompressing:  ", 0, timer_process_ms()};
+    Progress progress{L"Decompressing:  ", timer_process_ms()};
     if (r->base == 10) tqz_reader_seek_dec(r, start - 1);
     else tqz_reader_seek_hex(r, start - 1);
-    for (uint64_t i = 0; i < count; i++) {
-        digits_file_put_byte(&f, uint8_t(tqz_digit_char(tqz_reader_next(r))));
-        progress_step(&progress, i + 1);
+    for (uint64_t done = 0; done < count;) {
+        uint64_t n = block_of(count - done);
+        // Decoded straight into the file's buffer.
+        for (uint64_t got = 0; got < n;) {
+            uint64_t room;
+            uint8_t* p = digits_file_room(&f, &room);
+            uint64_t k = room < n - got ? room : n - got;
+            tqz_reader_take_chars(r, (char*)p, k);
+            digits_file_advance(&f, k);
+            got += k;
+        }
+        done += n;
+        progress_block(&progress, done);
     }
     output_print_progress(L"Decompressing:  ", count, L"  digits written");
     digits_file_close(&f);
@@ -154,23 +167,21 @@ void viewer_txt_compress(Heap* heap, TxtDigitReader* r) {
     std::memcpy(first, r->head, sizeof(first));
     for (int i = 0; i < 63; i++)
         if ((unsigned char)first[i] < 0x20) first[i] = '?';
-    Progress progress{L"Compressing:  ", 0, timer_process_ms()};
+    Progress progress{L"Compressing:  ", timer_process_ms()};
     TqzWriter w;
     tqz_writer_open(heap, &w, name_long, name_short, choice == 0 ? 10 : 16, first, count, per_file,
                     dir, file);
-    for (uint64_t i = 1; i <= count; i++) {
-        char c = digits_txt_reader_next(r);
-        if (choice == 0) {
-            if (c < '0' || c > '9') fatal_error(L"Invalid Digit");
-            tqz_put_dec_digit(&w, uint32_t(c - '0'));
-        } else {
-            uint32_t v;
-            if (c >= '0' && c <= '9') v = uint32_t(c - '0');
-            else if (c >= 'a' && c <= 'f') v = uint32_t(c - 'a' + 10);
-            else fatal_error(L"Invalid Digit");
-            tqz_put_hex_digit(&w, v);
+    for (uint64_t done = 0; done < count;) {
+        uint64_t n = block_of(count - done);
+        // Straight from the reader's buffer into the writer's words.
+        for (uint64_t got = 0; got < n;) {
+            uint64_t k = n - got;
+            const char* p = digits_txt_reader_take(r, &k);
+            if (!tqz_put_digit_chars(&w, p, k)) fatal_error(L"Invalid Digit");
+            got += k;
         }
-        progress_step(&progress, i);
+        done += n;
+        progress_block(&progress, done);
     }
     if (choice == 0) tqz_finish_dec(&w);
     else tqz_finish(&w);
