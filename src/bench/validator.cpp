@@ -154,9 +154,10 @@ void validate_benchmark() {
     static const char LABEL[] = "Checksum";
     uint32_t matched = 0;
     bool line_start = false;
+    uint64_t tail = 0;
     while (matched < 8) {
         int c = std::fgetc(file);
-        if (c == EOF) fatal_error(L"Invalid File");
+        if (c == EOF || ++tail > VALIDATE_MAX_TAIL_BYTES) fatal_error(L"Invalid File");
         if (c == '\n') line_start = true;
         if (c == ':') line_start = false;
         if (line_start && c == LABEL[matched]) matched++;
@@ -166,7 +167,7 @@ void validate_benchmark() {
     uint32_t held = 0;
     while (held < 64) {
         int c = std::fgetc(file);
-        if (c == EOF) fatal_error(L"Invalid File");
+        if (c == EOF || ++tail > VALIDATE_MAX_TAIL_BYTES) fatal_error(L"Invalid File");
         if (c != ' ') checksum[held++] = (char)c;
     }
     file_close_checked(file);

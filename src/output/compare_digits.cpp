@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uint64_t PATH_CHARS = 1024;
 // One pool per file: a 10 MiB text buffer, or a series' header texts.
 constexpr uint64_t COMPARE_HEAP_BYTES = 20971520;
 
@@ -189,12 +188,12 @@ uint64_t compare_digits_menu() {
     console_color_normal();
     console_print(L"\n\n");
     console_print(L"Enter the paths of the files (include .txt or .tqz extensions):\n");
-    wchar_t path1[PATH_CHARS], path2[PATH_CHARS];
+    wchar_t path1[OUTPUT_TOOL_PATH_CHARS], path2[OUTPUT_TOOL_PATH_CHARS];
     console_print(L"Path 1: ");
-    console_read_line(path1, PATH_CHARS);
+    console_read_line(path1, OUTPUT_TOOL_PATH_CHARS);
     int k1 = file_kind(path1);
     console_print(L"Path 2: ");
-    console_read_line(path2, PATH_CHARS);
+    console_read_line(path2, OUTPUT_TOOL_PATH_CHARS);
     console_print(L"\n\n");
     int k2 = file_kind(path2);
     if (k1 == 1 && k2 == 1) return compare_txt_txt(path1, path2);

@@ -96,6 +96,22 @@ uint64_t block_end(const TqzReader* r) {
     return r->blocksize * next;
 }
 
+// The open block file must hold the words of its digits behind its header
+// (Blocksize digits, the rest in the last file): a header that claims more
+// digits than the file can hold is refused at once, not at a late read.
+void check_body_size(const TqzReader* r) {
+    int64_t size = platform_stream_size(r->stream);
+    if (size < 0) return;  // unknown: a short read still says "Read Fault"
+    // current_block < TotalBlocks, so its first digit lies below TotalDigits.
+    uint64_t left = r->total_digits - r->current_block * r->blocksize;
+    uint64_t digits = left < r->blocksize ? left : r->blocksize;
+    // 16 digits per word in radix 16, 19 in any other (the fewer words).
+    uint64_t D = r->base == 16 ? 16 : 19;
+    uint64_t words = digits / D + (digits % D != 0);
+    if (uint64_t(size) < r->data_offset || (uint64_t(size) - r->data_offset) / 8 < words)
+        invalid_file();
+}
+
 void seek_common(TqzReader* r, uint64_t p, uint64_t D) {
     r->position = p;
     if (r->total_blocks != 1) tqz_reader_select_file(r, p / r->blocksize);
@@ -194,6 +210,7 @@ void tqz_reader_open(Heap* heap, TqzReader* r, const wchar_t* path) {
     if (r->total_blocks != 1 && (len < 4 || r->number_width > r->number_end)) invalid_file();
     consumed += skip_header_counted(r->stream);
     r->data_offset = consumed;
+    check_body_size(r);
 }
 
 uint64_t tqz_reader_select_file(TqzReader* r, uint64_t n) {
@@ -213,6 +230,7 @@ uint64_t tqz_reader_select_file(TqzReader* r, uint64_t n) {
         fatal_file_error(L"Unable to open or create file.", r->path, true);
     }
     r->data_offset = skip_header_counted(r->stream);
+    check_body_size(r);
     return r->data_offset;
 }
 

@@ -7,7 +7,8 @@
 
 namespace {
 
-constexpr uint64_t PATH_CHARS = 1024;
+// The names of a new series: up to 1,023 characters each.
+constexpr uint64_t NAME_CHARS = 1024;
 // The decompressor's pool: about half of it becomes the file buffer.
 constexpr uint64_t DECOMPRESS_HEAP_BYTES = 10485760;
 // A series is made of at least this many digits, and a split series has at
@@ -33,8 +34,8 @@ uint64_t block_of(uint64_t left) {
 }
 
 void read_narrow_line(char* out) {
-    wchar_t line[PATH_CHARS];
-    console_read_line(line, PATH_CHARS);
+    wchar_t line[NAME_CHARS];
+    console_read_line(line, NAME_CHARS);
     size_t i = 0;
     for (; line[i]; i++) out[i] = char(uint32_t(line[i]) & 0xFF);
     out[i] = 0;
@@ -60,8 +61,8 @@ void viewer_tqz_decompress(TqzReader* r) {
     viewer_tqz_list_missing(r, start - 1, count);
     console_print(L"Enter the path of the destination file (no need to include .txt extension):\n");
     console_print(L"Path: ");
-    wchar_t line[PATH_CHARS];
-    console_read_line(line, PATH_CHARS);
+    wchar_t line[OUTPUT_TOOL_PATH_CHARS];
+    console_read_line(line, OUTPUT_TOOL_PATH_CHARS);
     WideTextBuffer name;
     text_wide_init(nullptr, &name);
     text_wide_append_str(nullptr, &name, line);
@@ -130,7 +131,7 @@ void viewer_txt_compress(Heap* heap, TxtDigitReader* r) {
             console_print(L"You need at least 1,000,000 digits to compress.\n\n");
         }
     }
-    static char name_long[PATH_CHARS], name_short[PATH_CHARS];
+    static char name_long[NAME_CHARS], name_short[NAME_CHARS];
     console_print(L"Specify a long name for this constant (ascii only):\n");
     read_narrow_line(name_long);
     console_print(L"\n");
@@ -141,13 +142,13 @@ void viewer_txt_compress(Heap* heap, TxtDigitReader* r) {
         if (short_name_is_safe(name_short)) break;
         console_print(L"The short name may not contain \"/\", \"\\\" or \"..\".\n\n");
     }
-    wchar_t dir[PATH_CHARS], file[PATH_CHARS];
+    wchar_t dir[OUTPUT_TOOL_PATH_CHARS], file[OUTPUT_TOOL_PATH_CHARS];
     console_print(L"Specify a destination directory (space = default directory):\n");
-    console_read_line(dir, PATH_CHARS);
+    console_read_line(dir, OUTPUT_TOOL_PATH_CHARS);
     if (dir[0] == L' ') dir[0] = 0;
     console_print(L"\n");
     console_print(L"Specify a filename (do not include extension):\n");
-    console_read_line(file, PATH_CHARS);
+    console_read_line(file, OUTPUT_TOOL_PATH_CHARS);
     console_print(L"\n");
     console_print(L"What radix are these digits?\n\n");
     console_print(L"  0     ");

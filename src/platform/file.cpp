@@ -189,6 +189,10 @@ int64_t platform_ftell(FILE* file) {
     return (int64_t)ftello(file);
 }
 
+int64_t platform_stream_size(FILE* file) {
+    return platform_file_size(fileno(file));
+}
+
 int platform_file_rename(const wchar_t* from, const wchar_t* to) {
     char* a = platform_path_utf8(from);
     char* b = platform_path_utf8(to);

@@ -234,3 +234,5 @@ FILE* platform_fopen(const wchar_t* path, const char* mode);
 // 64-bit stream position; 0 on success.
 int platform_fseek(FILE* file, uint64_t position);
 int64_t platform_ftell(FILE* file);
+// The size of the stream's file in bytes; -1 when unknown (last error set).
+int64_t platform_stream_size(FILE* file);

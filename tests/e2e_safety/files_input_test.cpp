@@ -94,4 +94,13 @@ TEST(Input, LinesAnswerOneQuestionEach) {
     std::string digits = dir.read(path + "/Pi - Dec - Chudnovsky.txt");
     EXPECT_EQ(digits.size(), 1002u);
     EXPECT_EQ(digits.substr(0, 12), "3.1415926535");
+    // The program's own Digit Viewer opens the file it wrote there (a path
+    // of 1,049 characters), and Compare Digits takes it twice.
+    const std::string file = path + "/Pi - Dec - Chudnovsky.txt";
+    RunResult view = run_program(dir, "4\n" + file + "\n0\n1\n10\n");
+    EXPECT_EQ(view.code, 0) << view.out;
+    EXPECT_NE(view.out.find("Total Digits after decimal place: 1,000"), std::string::npos)
+        << view.out;
+    RunResult same = run_program(dir, "5\n" + file + "\n" + file + "\n");
+    EXPECT_NE(same.out.find("All digits match."), std::string::npos) << same.out;
 }
