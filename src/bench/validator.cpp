@@ -134,6 +134,7 @@ void validate_benchmark() {
     }
     if (n < 5 || std::wcscmp(path + n - 3, L"txt") != 0) std::wcscat(path, L".txt");
 
+    file_refuse_non_regular(path);
     FILE* file = platform_fopen(path, "rb");
     if (!file) fatal_file_error(L"Unable to open or create file.", path, true);
 

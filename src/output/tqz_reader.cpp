@@ -167,6 +167,7 @@ void tqz_reader_open(Heap* heap, TqzReader* r, const wchar_t* path) {
     r->path = (wchar_t*)heap_alloc(heap, (len + 1) * sizeof(wchar_t), 8);
     std::memcpy(r->path, path, (len + 1) * sizeof(wchar_t));
     r->number_end = len >= 4 ? len - 4 : 0;
+    file_refuse_non_regular(path);
     std::string narrow = output_path_utf8(path);
     r->stream = std::fopen(narrow.c_str(), "rb");
     if (!r->stream) {
@@ -223,6 +224,7 @@ uint64_t tqz_reader_select_file(TqzReader* r, uint64_t n) {
     r->stream = nullptr;
     r->current_block = n;
     put_fixed_digits(r->path, r->number_end, r->number_width, n);
+    file_refuse_non_regular(r->path);
     std::string narrow = output_path_utf8(r->path);
     r->stream = std::fopen(narrow.c_str(), "rb");
     if (!r->stream) {

@@ -11,6 +11,7 @@
 constexpr int HEAD_BYTES = 63;
 
 void digits_txt_reader_open(Heap* heap, TxtDigitReader* r, const wchar_t* path) {
+    file_refuse_non_regular(path);
     std::string narrow = output_path_utf8(path);
     std::error_code ec;
     auto st = std::filesystem::status(narrow, ec);

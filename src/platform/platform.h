@@ -217,6 +217,15 @@ int platform_file_delete(const wchar_t* path);
 // A regular file (or anything that is not a directory) at the literal path.
 bool platform_file_exists(const wchar_t* path);
 bool platform_directory_exists(const wchar_t* path);
+// What the literal path names (symbolic links followed): nothing, a regular
+// file, a folder, or anything else (a device, a pipe, a socket).
+enum PlatformPathKind {
+    PLATFORM_PATH_MISSING,
+    PLATFORM_PATH_FILE,
+    PLATFORM_PATH_FOLDER,
+    PLATFORM_PATH_DEVICE,
+};
+PlatformPathKind platform_path_kind(const wchar_t* path);
 // mkdir with mode 0777; 0 when made or already a directory.
 int platform_make_directory(const wchar_t* path);
 // rename(2): replaces to (a file or a symbolic link itself, never the link's

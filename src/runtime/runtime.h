@@ -74,6 +74,10 @@ void console_ungetc(wchar_t c);
 // question. Returns the length of the whole line. End of input before the
 // first character ends the program with console_end_of_input.
 uint64_t console_read_text_line(wchar_t* out, uint64_t capacity);
+// A line of input has been read: when input is not a terminal (so nothing
+// echoed its line end), the next console text that does not begin with a
+// line break gets one first.
+void console_answer_read();
 // One line of input read as an unsigned decimal number: blanks around it and
 // thousands separators as the program prints them ("1,000,000") are allowed,
 // blank lines skipped. Returns 1 with the value, 0 when the line holds
@@ -105,7 +109,9 @@ void fatal_report_attempt(int32_t attempt);
 [[noreturn]] void fatal_exit_now(uint32_t code);
 
 // Prints "Windows Error Code: ", the calling thread's last error, four blanks
-// and its text, "\n". No colour change.
+// and its text, "\n"; a system error without a Windows number (errno e, held
+// as 0x20000000 | e) as "System Error Code: ", e, four blanks and the
+// system's reason. No colour change.
 void winerr_print_last();
 // The calling thread's last error in the Windows numbering (5 Access Denied,
 // 8 Not Enough Memory, 29/30 Write/Read Fault, 112 Disk is Full, others
@@ -124,6 +130,10 @@ int file_close_checked(FILE* file);
 // "\n\n", the message and the file's path in red, the Windows error line when
 // asked (the last error set by the failed call), "\n\n", wait, exit 1.
 [[noreturn]] void fatal_file_error(const wchar_t* message, const wchar_t* path, bool with_error);
+// A file to be read must be a regular file: a folder or a device (or pipe)
+// at the path ends the program as fatal_file_error does, saying which; a
+// regular file or nothing at all returns (the caller reports a missing one).
+void file_refuse_non_regular(const wchar_t* path);
 // "File: " and the path (shortened as console_print_path does), "\n".
 void console_print_file_line(const wchar_t* path);
 

@@ -40,7 +40,7 @@ TEST(Files, FullDiskLeavesNoPartialFileNamesTheFileAndExits1) {
     EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_NE(r.out.find("Writing Hexadecimal Digits:   \nError Writing File.\n"
                          "File: Sqrt(2) - Hex - Newton.txt\n\n"
-                         "Windows Error Code: 536870939 (File too large)    Unknown Error"),
+                         "System Error Code: 27    File too large\n"),
               std::string::npos)
         << r.out;
     EXPECT_EQ(dir.read("Sqrt(2) - Hex - Newton.txt"), "1.6a09e667f3bcc908b2fb1366ea957d3e3adec175");
@@ -55,7 +55,7 @@ TEST(Files, RetryAtEndOfInputPrintsTheFailureBeforeExiting) {
     RunResult r = run_program(dir, sqrt2("1000"));
     EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_NE(r.out.find("\nUnable to open or create file.\nFile: Sqrt(2) - Hex - Newton.txt\n\n"
-                         "Windows Error Code: 536870933 (Is a directory)"),
+                         "System Error Code: 21    Is a directory\n"),
               std::string::npos)
         << r.out;
     // The key wait of the retry met the end of input: the failure is said
@@ -84,8 +84,11 @@ TEST(Input, LinesAnswerOneQuestionEach) {
     std::string input = "3\xc3\n3\n3\n1e6\n1,000\n6\n" + path + "\n0\n";
     RunResult r = run_program(dir, input);
     EXPECT_EQ(r.code, 0) << r.out;
-    EXPECT_NE(r.out.find("option: option: \n"), std::string::npos);
-    EXPECT_NE(r.out.find("Digits: Digits: \n"), std::string::npos);
+    // A refused answer is not echoed from a file: the prompt asked again
+    // starts a line of its own.
+    EXPECT_NE(r.out.find("option: \noption: \n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Digits: \nDigits: \n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Digits: Digits:"), std::string::npos);
     EXPECT_NE(r.out.find("Decimal Digits:        1,000\n"), std::string::npos);
     EXPECT_EQ(r.out.find("Error Printing To Console"), std::string::npos);
     size_t shown = r.out.rfind("Write Digits To:   " + part.substr(0, 30));
