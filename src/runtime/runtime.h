@@ -74,10 +74,6 @@ void console_ungetc(wchar_t c);
 // question. Returns the length of the whole line. End of input before the
 // first character ends the program with console_end_of_input.
 uint64_t console_read_text_line(wchar_t* out, uint64_t capacity);
-// A line of input has been read: when input is not a terminal (so nothing
-// echoed its line end), the next console text that does not begin with a
-// line break gets one first.
-void console_answer_read();
 // One line of input read as an unsigned decimal number: blanks around it and
 // thousands separators as the program prints them ("1,000,000") are allowed,
 // blank lines skipped. Returns 1 with the value, 0 when the line holds
