@@ -18,7 +18,22 @@ IA32_RUNNER :=
 IA32_TESTS := no
 endif
 
-.PHONY: all run test asan bench clean configure
+.PHONY: all run test run-built test-built tools asan bench clean configure
+
+# `make run` and `make test` first see to the build tools (installed when run
+# as root, else the one apt-get line to run), then go on in a fresh make, so
+# the checks below see the tools just installed.
+TOOLS := bash .ci/build-tools.sh
+run:
+	@$(TOOLS)
+	@$(MAKE) --no-print-directory run-built
+
+test:
+	@$(TOOLS)
+	@$(MAKE) --no-print-directory test-built
+
+tools:
+	@$(TOOLS)
 
 all: configure
 	$(CMAKE) --build build -j$(JOBS) --target tessary-sse41 tessary-sse3
@@ -35,10 +50,10 @@ else
 	@echo "tessary-ia32: no 32-bit toolchain (install g++-multilib); skipping it."
 endif
 
-run: all
+run-built: all
 	./build/tessary-sse41
 
-test: configure
+test-built: configure
 	$(CMAKE) --build build -j$(JOBS)
 	cd build && ctest -j$(JOBS) --output-on-failure
 ifeq ($(HAVE_M32),yes)

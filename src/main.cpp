@@ -9,8 +9,6 @@ int main() {
     // Ctrl-C, a closed terminal or kill leave the terminal as it was found
     // and take the unfinished files with them.
     platform_exit_handlers_install();
-    // Only the tests set the environment that this reads.
-    run_test_hooks_install();
 #if !defined(TQ_TARGET_IA32)
     // Denormals would slow the FFT's round-off tails a hundredfold.
     platform_set_ftz_daz();

@@ -2,11 +2,12 @@
 # The Stress Test for a bounded time: what each tester computed (the sizes the
 # sizing chose for the memory limit) and how long each compared pair took.
 #
-#   bash benchmarks/stress/run_stress_bench.sh build/tessary-sse41 [SECONDS] [OPTION]
+#   bash benchmarks/stress/run_stress_bench.sh build/tests/tessary-hooks-sse41 [SECONDS] [OPTION]
 #
 # OPTION is the memory-limit menu's option (1 = 512 MiB; default 1). The
 # testers stop after their first comparison past SECONDS (default 60), through
-# the test hook that only tests and benchmarks set.
+# the test switch that only the tests' build of the program reads (a shipped
+# executable would run on forever).
 set -euo pipefail
 bin=$(realpath "$1")
 seconds=${2:-60}

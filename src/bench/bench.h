@@ -26,6 +26,10 @@ inline constexpr uint64_t VALIDATE_BASE = 0x1C4D3F29B6E57A1ull;
 // many bytes (a digit file typed by mistake) is refused as "Invalid File"
 // instead of being read whole into memory.
 inline constexpr uint64_t VALIDATE_MAX_TEXT_BYTES = uint64_t(1) << 20;
+// Bytes read after the signed text while looking for the checksum: the
+// writer puts "\r\n\r\nChecksum:" and 64 characters right behind it; a file
+// without them within this much is refused at once, whatever its size.
+inline constexpr uint64_t VALIDATE_MAX_TAIL_BYTES = 4096;
 
 // The validation file of one finished run, in memory; blocks from the
 // general-purpose allocator so the record outlives the run's Heap.

@@ -176,8 +176,8 @@ void stress_thread(Heap* heap, uint64_t memory, uint32_t selector) {
         while (timer_seconds_since(start) < 1.0) {
         }
 
-    const double bound = run_test_stress_seconds();
-    const uint64_t digit_cap = run_test_stress_digits();
+    const double bound = run_test_hooks.stress_seconds;
+    const uint64_t digit_cap = run_test_hooks.stress_digits;
     const StressStep* schedule = STRESS_SCHEDULES[label];
     const uint32_t steps = STRESS_SCHEDULE_STEPS[label];
     uint64_t test_number = 1;
@@ -190,7 +190,7 @@ void stress_thread(Heap* heap, uint64_t memory, uint32_t selector) {
         uint32_t a = settings_euler_exponent(h);
         uint32_t first = compute_word(heap, label, d, step.first, p, k, a);
         uint32_t second = compute_word(heap, label, d, step.second, p, k, a);
-        if (run_test_stress_mismatch()) second ^= 1;
+        if (run_test_hooks.stress_mismatch) second ^= 1;
         stress_compare(label, first, second, test_number, start);
         test_number++;
         if (bound >= 0 && timer_seconds_since(start) >= bound) break;

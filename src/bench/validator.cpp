@@ -134,6 +134,7 @@ void validate_benchmark() {
     }
     if (n < 5 || std::wcscmp(path + n - 3, L"txt") != 0) std::wcscat(path, L".txt");
 
+    file_refuse_non_regular(path);
     FILE* file = platform_fopen(path, "rb");
     if (!file) fatal_file_error(L"Unable to open or create file.", path, true);
 
@@ -154,9 +155,10 @@ void validate_benchmark() {
     static const char LABEL[] = "Checksum";
     uint32_t matched = 0;
     bool line_start = false;
+    uint64_t tail = 0;
     while (matched < 8) {
         int c = std::fgetc(file);
-        if (c == EOF) fatal_error(L"Invalid File");
+        if (c == EOF || ++tail > VALIDATE_MAX_TAIL_BYTES) fatal_error(L"Invalid File");
         if (c == '\n') line_start = true;
         if (c == ':') line_start = false;
         if (line_start && c == LABEL[matched]) matched++;
@@ -166,7 +168,7 @@ void validate_benchmark() {
     uint32_t held = 0;
     while (held < 64) {
         int c = std::fgetc(file);
-        if (c == EOF) fatal_error(L"Invalid File");
+        if (c == EOF || ++tail > VALIDATE_MAX_TAIL_BYTES) fatal_error(L"Invalid File");
         if (c != ' ') checksum[held++] = (char)c;
     }
     file_close_checked(file);

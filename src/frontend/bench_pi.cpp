@@ -167,6 +167,7 @@ void menu_benchmark_pi() {
 
 // The last ten digits of the result file folded into an integer.
 static int64_t read_last_ten_digits(const wchar_t* name) {
+    file_refuse_non_regular(name);
     if (!platform_file_exists(name)) fatal_file_error(L"Path does not exist.", name, false);
     FILE* file = platform_fopen(name, "rb");
     if (!file) fatal_file_error(L"Error Reading File.", name, true);

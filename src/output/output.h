@@ -216,6 +216,10 @@ struct TxtDigitReader {
 
 void digits_txt_reader_open(Heap* heap, TxtDigitReader* reader, const wchar_t* path);
 char digits_txt_reader_next(TxtDigitReader* reader);
+// The buffered characters from the next one on, at most n (n >= 1: at least
+// one, refilled as next does), consumed as if next had served them; their
+// count is returned in n.
+const char* digits_txt_reader_take(TxtDigitReader* reader, uint64_t* n);
 void digits_txt_reader_seek(TxtDigitReader* reader, uint64_t index);
 void digits_txt_reader_close(TxtDigitReader* reader);
 
@@ -250,6 +254,10 @@ void tqz_writer_open(Heap* heap, TqzWriter* w, const char* name_long, const char
                      uint64_t blocksize, const wchar_t* folder, const wchar_t* name);
 void tqz_put_dec_digit(TqzWriter* w, uint32_t digit);
 void tqz_put_hex_digit(TqzWriter* w, uint32_t digit);
+// Digit characters ('0'..'9', and 'a'..'f' in radix 16), as the digit puts
+// would take them one by one; false at the first character that is no digit
+// of the radix (the ones before it are taken).
+bool tqz_put_digit_chars(TqzWriter* w, const char* text, uint64_t n);
 void tqz_finish(TqzWriter* w);
 void tqz_finish_dec(TqzWriter* w);
 void tqz_writer_close(TqzWriter* w);
@@ -296,6 +304,10 @@ void tqz_reader_seek_dec(TqzReader* reader, uint64_t index);
 void tqz_reader_seek_hex(TqzReader* reader, uint64_t index);
 uint64_t tqz_reader_next_dec(TqzReader* reader);
 uint64_t tqz_reader_next_hex(TqzReader* reader);
+// The next n digits as characters ('0'..'9', 'a'..'f'), exactly as n calls of
+// the next-digit step in the series' radix would give them (the radix checked
+// by the caller), whole words decoded at once; returns n.
+uint64_t tqz_reader_take_chars(TqzReader* reader, char* out, uint64_t n);
 
 // ---------------------------------------------------------------------------
 // Digit Viewer and Compare Digits (main menu options 4 and 5)

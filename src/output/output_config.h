@@ -28,6 +28,11 @@ constexpr uint64_t BASECONV_MT_BYTES_PER_HALF = uint64_t(2) << 20;
 // the x64 Hybrid NTT switch (32,769 words) up, in every deliverable.
 constexpr uint64_t BASETABLE_ESTIMATE_SWITCH = 16 * 32769;
 
+// A path typed into the digit tools: room for every file the program itself
+// writes (an output folder of up to 1,023 characters, then a series' folder
+// and block file name), within the system's 4,096-byte path limit.
+constexpr uint64_t OUTPUT_TOOL_PATH_CHARS = 4096;
+
 // Progress lines: at least 2^20 digits (or groups) and one second apart.
 constexpr uint64_t OUTPUT_PROGRESS_COUNT = uint64_t(1) << 20;
 constexpr int64_t OUTPUT_PROGRESS_MS = 1000;

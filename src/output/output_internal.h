@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "output/output.h"
@@ -65,3 +66,34 @@ uint64_t baseconv_begin(uint64_t digits, uint32_t verify, int32_t status);
 // the full product.
 bool baseconv_remainder_wrapped(Heap* heap, BigFloat* X, const BigFloat* P, BigFloat* Q,
                                 uint32_t k);
+
+// Eight decimal digits of n < 10^8 as characters, most significant first, in
+// the bytes of one word from the lowest up: split in 4-digit halves, then
+// 2-digit and 1-digit lanes, each division by 100 or 10 a multiply and shift
+// exact for the lane's range (x * 10486 >> 20 = x / 100 for x < 10^4,
+// x * 103 >> 10 = x / 10 for x < 180).
+inline uint64_t output_eight_digit_chars(uint32_t n) {
+    uint64_t v = uint64_t(n / 10000) | (uint64_t(n % 10000) << 32);
+    uint64_t q = ((v * 10486) >> 20) & 0x0000007F0000007Full;
+    v = q | ((v - q * 100) << 16);
+    q = ((v * 103) >> 10) & 0x000F000F000F000Full;
+    v = q | ((v - q * 10) << 8);
+    return v + 0x3030303030303030ull;
+}
+
+// The value of eight decimal digit characters (most significant first), or
+// false when one of them is no digit: pairs, then quads, then the halves, as
+// sums of lanes times 10, 100 and 10^4.
+inline bool output_parse_eight_digits(const char* text, uint32_t* value) {
+    uint64_t v;
+    std::memcpy(&v, text, 8);
+    if (((v + 0x4646464646464646ull) | (v - 0x3030303030303030ull)) & 0x8080808080808080ull)
+        return false;
+    v -= 0x3030303030303030ull;
+    v = v * 10 + (v >> 8);
+    v = ((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32)) +
+         ((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32))) >>
+        32;
+    *value = uint32_t(v);
+    return true;
+}

@@ -96,6 +96,22 @@ uint64_t block_end(const TqzReader* r) {
     return r->blocksize * next;
 }
 
+// The open block file must hold the words of its digits behind its header
+// (Blocksize digits, the rest in the last file): a header that claims more
+// digits than the file can hold is refused at once, not at a late read.
+void check_body_size(const TqzReader* r) {
+    int64_t size = platform_stream_size(r->stream);
+    if (size < 0) return;  // unknown: a short read still says "Read Fault"
+    // current_block < TotalBlocks, so its first digit lies below TotalDigits.
+    uint64_t left = r->total_digits - r->current_block * r->blocksize;
+    uint64_t digits = left < r->blocksize ? left : r->blocksize;
+    // 16 digits per word in radix 16, 19 in any other (the fewer words).
+    uint64_t D = r->base == 16 ? 16 : 19;
+    uint64_t words = digits / D + (digits % D != 0);
+    if (uint64_t(size) < r->data_offset || (uint64_t(size) - r->data_offset) / 8 < words)
+        invalid_file();
+}
+
 void seek_common(TqzReader* r, uint64_t p, uint64_t D) {
     r->position = p;
     if (r->total_blocks != 1) tqz_reader_select_file(r, p / r->blocksize);
@@ -121,6 +137,25 @@ void next_common(TqzReader* r, uint64_t D) {
     }
 }
 
+// The 19 decimal digits of a word below 10^19 as characters, top digit
+// first: 1 + 2 + 8 + 8 digits, the eights converted a word at a time.
+void word_dec_chars(uint64_t w, char* out) {
+    constexpr uint64_t E8 = 100000000, E16 = E8 * E8;
+    uint64_t rest = w % POW10_18;
+    uint64_t two = rest / E16, low16 = rest % E16;
+    out[0] = char('0' + w / POW10_18);
+    out[1] = char('0' + two / 10);
+    out[2] = char('0' + two % 10);
+    uint64_t a = output_eight_digit_chars(uint32_t(low16 / E8));
+    uint64_t b = output_eight_digit_chars(uint32_t(low16 % E8));
+    std::memcpy(out + 3, &a, 8);
+    std::memcpy(out + 11, &b, 8);
+}
+
+void word_hex_chars(uint64_t w, char* out) {
+    for (int i = 15; i >= 0; i--, w >>= 4) out[i] = "0123456789abcdef"[w & 15];
+}
+
 }  // namespace
 
 void tqz_reader_skip_header(std::FILE* stream) { skip_header_counted(stream); }
@@ -132,6 +167,7 @@ void tqz_reader_open(Heap* heap, TqzReader* r, const wchar_t* path) {
     r->path = (wchar_t*)heap_alloc(heap, (len + 1) * sizeof(wchar_t), 8);
     std::memcpy(r->path, path, (len + 1) * sizeof(wchar_t));
     r->number_end = len >= 4 ? len - 4 : 0;
+    file_refuse_non_regular(path);
     std::string narrow = output_path_utf8(path);
     r->stream = std::fopen(narrow.c_str(), "rb");
     if (!r->stream) {
@@ -175,6 +211,7 @@ void tqz_reader_open(Heap* heap, TqzReader* r, const wchar_t* path) {
     if (r->total_blocks != 1 && (len < 4 || r->number_width > r->number_end)) invalid_file();
     consumed += skip_header_counted(r->stream);
     r->data_offset = consumed;
+    check_body_size(r);
 }
 
 uint64_t tqz_reader_select_file(TqzReader* r, uint64_t n) {
@@ -187,6 +224,7 @@ uint64_t tqz_reader_select_file(TqzReader* r, uint64_t n) {
     r->stream = nullptr;
     r->current_block = n;
     put_fixed_digits(r->path, r->number_end, r->number_width, n);
+    file_refuse_non_regular(r->path);
     std::string narrow = output_path_utf8(r->path);
     r->stream = std::fopen(narrow.c_str(), "rb");
     if (!r->stream) {
@@ -194,6 +232,7 @@ uint64_t tqz_reader_select_file(TqzReader* r, uint64_t n) {
         fatal_file_error(L"Unable to open or create file.", r->path, true);
     }
     r->data_offset = skip_header_counted(r->stream);
+    check_body_size(r);
     return r->data_offset;
 }
 
@@ -228,4 +267,57 @@ uint64_t tqz_reader_next_hex(TqzReader* r) {
     r->position++;
     r->digits_left--;
     return d;
+}
+
+uint64_t tqz_reader_take_chars(TqzReader* r, char* out, uint64_t n) {
+    const uint64_t D = r->base == 10 ? 19 : 16;
+    // Whole words are read this many at a time.
+    constexpr uint64_t WORDS = 512;
+    uint64_t done = 0;
+    while (done < n) {
+        next_common(r, D);
+        // Digits up to the end of this block file and of the series.
+        uint64_t limit = r->total_digits;
+        if (r->total_blocks != 1 && block_end(r) < limit) limit = block_end(r);
+        uint64_t room = limit - r->position;
+        if (room > n - done) room = n - done;
+        if (r->digits_left == D && room >= D) {
+            // At a word's start: this word, then whole words in bulk.
+            uint64_t words = room / D;
+            if (words > WORDS) words = WORDS;
+            uint64_t w[WORDS];
+            w[0] = r->word;
+            // The words are little-endian on disk, as on the x86 hosts.
+            if (words > 1 && std::fread(w + 1, 8, size_t(words - 1), r->stream) != words - 1)
+                fatal_error(L"Read Fault");
+            for (uint64_t i = 0; i < words; i++) {
+                uint64_t v = w[i];
+                if (D == 19) {
+                    if (v > 9999999999999999999ull) invalid_file();
+                    word_dec_chars(v, out + done);
+                } else {
+                    word_hex_chars(v, out + done);
+                }
+                done += D;
+            }
+            r->position += words * D;
+            r->digits_left = 0;
+            continue;
+        }
+        uint64_t k = r->digits_left < room ? r->digits_left : room;
+        for (uint64_t i = 0; i < k; i++) {
+            uint64_t d;
+            if (D == 19) {
+                d = r->word / POW10_18;
+                r->word = (r->word % POW10_18) * 10;
+            } else {
+                d = r->word >> 60;
+                r->word <<= 4;
+            }
+            out[done++] = tqz_digit_char(d);
+        }
+        r->position += k;
+        r->digits_left -= k;
+    }
+    return done;
 }

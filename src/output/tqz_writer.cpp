@@ -272,6 +272,68 @@ void tqz_put_hex_digit(TqzWriter* w, uint32_t digit) {
     take_digit(w, digit & 15);
 }
 
+namespace {
+
+// The value of a digit character in the radix, or the radix itself when the
+// character is no digit of it.
+uint32_t char_value(uint8_t c, int32_t radix) {
+    uint32_t d = uint32_t(c) - '0';
+    if (d < 10) return d;
+    uint32_t h = uint32_t(c) - 'a';
+    return radix == 16 && h < 6 ? h + 10 : uint32_t(radix);
+}
+
+// A whole word of D digit characters; false when one is no digit.
+bool pack_word(const char* text, int32_t radix, uint64_t* word) {
+    uint64_t v = 0;
+    uint32_t bad = 0;
+    if (radix == 10) {
+        // 3 + 8 + 8 digits.
+        for (int j = 0; j < 3; j++) {
+            uint32_t d = uint32_t(uint8_t(text[j])) - '0';
+            bad |= d > 9;
+            v = v * 10 + d;
+        }
+        uint32_t a, b;
+        if (!output_parse_eight_digits(text + 3, &a) || !output_parse_eight_digits(text + 11, &b))
+            return false;
+        v = (v * 100000000 + a) * 100000000 + b;
+    } else {
+        for (int j = 0; j < 16; j++) {
+            uint32_t d = char_value(uint8_t(text[j]), 16);
+            bad |= d > 15;
+            v = (v << 4) | d;
+        }
+    }
+    *word = v;
+    return bad == 0;
+}
+
+}  // namespace
+
+bool tqz_put_digit_chars(TqzWriter* w, const char* text, uint64_t n) {
+    const uint64_t D = digits_per_word(w->radix);
+    uint64_t i = 0;
+    while (i < n) {
+        // A whole word at a word's start that leaves its block unfinished
+        // (the block's end and the next file stay with take_digit).
+        uint64_t word;
+        if (w->word_digits == 0 && n - i >= D && w->blocksize - w->block_digits > D &&
+            pack_word(text + i, w->radix, &word)) {
+            put_word(&w->file, word);
+            w->digits_written += D;
+            w->block_digits += D;
+            i += D;
+            continue;
+        }
+        uint32_t d = char_value(uint8_t(text[i]), w->radix);
+        if (d >= uint32_t(w->radix)) return false;
+        take_digit(w, d);
+        i++;
+    }
+    return true;
+}
+
 void tqz_writer_close(TqzWriter* w) {
     digits_file_close(&w->file);
     if (w->final_folder) series_publish(w);

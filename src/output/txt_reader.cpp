@@ -11,6 +11,7 @@
 constexpr int HEAD_BYTES = 63;
 
 void digits_txt_reader_open(Heap* heap, TxtDigitReader* r, const wchar_t* path) {
+    file_refuse_non_regular(path);
     std::string narrow = output_path_utf8(path);
     std::error_code ec;
     auto st = std::filesystem::status(narrow, ec);
@@ -48,21 +49,38 @@ void digits_txt_reader_open(Heap* heap, TxtDigitReader* r, const wchar_t* path) 
     r->position = 0;
 }
 
+namespace {
+
+void refill(TxtDigitReader* r) {
+    size_t got = std::fread(r->buffer, 1, size_t(r->buffer_size), r->file);
+    // Short of the digit count, or nothing at all past it: the file has
+    // ended early (or the caller read past the end).
+    if ((got < r->buffer_size && got + r->position < r->digit_count) || got == 0)
+        fatal_error(L"Read Fault");
+    r->buffer_index = 0;
+    r->bytes_buffered = got;
+}
+
+}  // namespace
+
 char digits_txt_reader_next(TxtDigitReader* r) {
-    if (r->bytes_buffered == 0) {
-        size_t got = std::fread(r->buffer, 1, size_t(r->buffer_size), r->file);
-        // Short of the digit count, or nothing at all past it: the file has
-        // ended early (or the caller read past the end).
-        if ((got < r->buffer_size && got + r->position < r->digit_count) || got == 0)
-            fatal_error(L"Read Fault");
-        r->buffer_index = 0;
-        r->bytes_buffered = got;
-    }
+    if (r->bytes_buffered == 0) refill(r);
     char c = char(r->buffer[r->buffer_index]);
     r->bytes_buffered--;
     r->buffer_index++;
     r->position++;
     return c;
+}
+
+const char* digits_txt_reader_take(TxtDigitReader* r, uint64_t* n) {
+    if (r->bytes_buffered == 0) refill(r);
+    uint64_t k = *n < r->bytes_buffered ? *n : r->bytes_buffered;
+    const char* p = (const char*)r->buffer + r->buffer_index;
+    r->bytes_buffered -= k;
+    r->buffer_index += k;
+    r->position += k;
+    *n = k;
+    return p;
 }
 
 void digits_txt_reader_seek(TxtDigitReader* r, uint64_t index) {

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr uint64_t PATH_CHARS = 1024;
 // The text screen's own pool: a 10 MiB reader buffer and the compressor's writer.
 constexpr uint64_t VIEWER_HEAP_BYTES = 20971520;
 constexpr uint64_t GRID_COLUMNS = 50;
@@ -240,8 +239,8 @@ void viewer_txt_menu(const wchar_t* path) {
 void viewer_menu() {
     print_title(L"tessary Digit Viewer v1.1 (fix 1)");
     console_print(L"Enter the path of the file (include .txt or .tqz extensions):\n");
-    wchar_t path[PATH_CHARS];
-    console_read_line(path, PATH_CHARS);
+    wchar_t path[OUTPUT_TOOL_PATH_CHARS];
+    console_read_line(path, OUTPUT_TOOL_PATH_CHARS);
     console_print(L"\n\n");
     if (ends_with(path, L".txt")) viewer_txt_menu(path);
     else if (ends_with(path, L".tqz")) viewer_tqz_menu(path);

@@ -7,31 +7,35 @@
 
 namespace {
 
-constexpr uint64_t PATH_CHARS = 1024;
+// The names of a new series: up to 1,023 characters each.
+constexpr uint64_t NAME_CHARS = 1024;
 // The decompressor's pool: about half of it becomes the file buffer.
 constexpr uint64_t DECOMPRESS_HEAP_BYTES = 10485760;
 // A series is made of at least this many digits, and a split series has at
 // least this many per file.
 constexpr uint64_t COMPRESS_MIN_DIGITS = 1000000;
 
+// The digits go in blocks of the progress count, so the clock is read once
+// a block, not once a digit; the line is printed at most once a second.
 struct Progress {
     const wchar_t* label;
-    uint64_t since;
     int64_t last;
 };
 
-void progress_step(Progress* p, uint64_t done) {
-    if (++p->since < OUTPUT_PROGRESS_COUNT) return;
+void progress_block(Progress* p, uint64_t done) {
     int64_t now = timer_process_ms();
     if (now - p->last <= OUTPUT_PROGRESS_MS) return;
     p->last = now;
-    p->since = 0;
     output_print_progress(p->label, done, L"  digits written");
 }
 
+uint64_t block_of(uint64_t left) {
+    return left < OUTPUT_PROGRESS_COUNT ? left : OUTPUT_PROGRESS_COUNT;
+}
+
 void read_narrow_line(char* out) {
-    wchar_t line[PATH_CHARS];
-    console_read_line(line, PATH_CHARS);
+    wchar_t line[NAME_CHARS];
+    console_read_line(line, NAME_CHARS);
     size_t i = 0;
     for (; line[i]; i++) out[i] = char(uint32_t(line[i]) & 0xFF);
     out[i] = 0;
@@ -57,8 +61,8 @@ void viewer_tqz_decompress(TqzReader* r) {
     viewer_tqz_list_missing(r, start - 1, count);
     console_print(L"Enter the path of the destination file (no need to include .txt extension):\n");
     console_print(L"Path: ");
-    wchar_t line[PATH_CHARS];
-    console_read_line(line, PATH_CHARS);
+    wchar_t line[OUTPUT_TOOL_PATH_CHARS];
+    console_read_line(line, OUTPUT_TOOL_PATH_CHARS);
     WideTextBuffer name;
     text_wide_init(nullptr, &name);
     text_wide_append_str(nullptr, &name, line);
@@ -77,12 +81,22 @@ void viewer_tqz_decompress(TqzReader* r) {
         if (point) digits_file_put_bytes(&f, r->first_digits, uint64_t(point - r->first_digits) + 1);
     }
     console_print(L"\n\nDecompressing:  ");
-    Progress progress{L"Decompressing:  ", 0, timer_process_ms()};
+    Progress progress{L"Decompressing:  ", timer_process_ms()};
     if (r->base == 10) tqz_reader_seek_dec(r, start - 1);
     else tqz_reader_seek_hex(r, start - 1);
-    for (uint64_t i = 0; i < count; i++) {
-        digits_file_put_byte(&f, uint8_t(tqz_digit_char(tqz_reader_next(r))));
-        progress_step(&progress, i + 1);
+    for (uint64_t done = 0; done < count;) {
+        uint64_t n = block_of(count - done);
+        // Decoded straight into the file's buffer.
+        for (uint64_t got = 0; got < n;) {
+            uint64_t room;
+            uint8_t* p = digits_file_room(&f, &room);
+            uint64_t k = room < n - got ? room : n - got;
+            tqz_reader_take_chars(r, (char*)p, k);
+            digits_file_advance(&f, k);
+            got += k;
+        }
+        done += n;
+        progress_block(&progress, done);
     }
     output_print_progress(L"Decompressing:  ", count, L"  digits written");
     digits_file_close(&f);
@@ -117,7 +131,7 @@ void viewer_txt_compress(Heap* heap, TxtDigitReader* r) {
             console_print(L"You need at least 1,000,000 digits to compress.\n\n");
         }
     }
-    static char name_long[PATH_CHARS], name_short[PATH_CHARS];
+    static char name_long[NAME_CHARS], name_short[NAME_CHARS];
     console_print(L"Specify a long name for this constant (ascii only):\n");
     read_narrow_line(name_long);
     console_print(L"\n");
@@ -128,13 +142,13 @@ void viewer_txt_compress(Heap* heap, TxtDigitReader* r) {
         if (short_name_is_safe(name_short)) break;
         console_print(L"The short name may not contain \"/\", \"\\\" or \"..\".\n\n");
     }
-    wchar_t dir[PATH_CHARS], file[PATH_CHARS];
+    wchar_t dir[OUTPUT_TOOL_PATH_CHARS], file[OUTPUT_TOOL_PATH_CHARS];
     console_print(L"Specify a destination directory (space = default directory):\n");
-    console_read_line(dir, PATH_CHARS);
+    console_read_line(dir, OUTPUT_TOOL_PATH_CHARS);
     if (dir[0] == L' ') dir[0] = 0;
     console_print(L"\n");
     console_print(L"Specify a filename (do not include extension):\n");
-    console_read_line(file, PATH_CHARS);
+    console_read_line(file, OUTPUT_TOOL_PATH_CHARS);
     console_print(L"\n");
     console_print(L"What radix are these digits?\n\n");
     console_print(L"  0     ");
@@ -154,23 +168,21 @@ void viewer_txt_compress(Heap* heap, TxtDigitReader* r) {
     std::memcpy(first, r->head, sizeof(first));
     for (int i = 0; i < 63; i++)
         if ((unsigned char)first[i] < 0x20) first[i] = '?';
-    Progress progress{L"Compressing:  ", 0, timer_process_ms()};
+    Progress progress{L"Compressing:  ", timer_process_ms()};
     TqzWriter w;
     tqz_writer_open(heap, &w, name_long, name_short, choice == 0 ? 10 : 16, first, count, per_file,
                     dir, file);
-    for (uint64_t i = 1; i <= count; i++) {
-        char c = digits_txt_reader_next(r);
-        if (choice == 0) {
-            if (c < '0' || c > '9') fatal_error(L"Invalid Digit");
-            tqz_put_dec_digit(&w, uint32_t(c - '0'));
-        } else {
-            uint32_t v;
-            if (c >= '0' && c <= '9') v = uint32_t(c - '0');
-            else if (c >= 'a' && c <= 'f') v = uint32_t(c - 'a' + 10);
-            else fatal_error(L"Invalid Digit");
-            tqz_put_hex_digit(&w, v);
+    for (uint64_t done = 0; done < count;) {
+        uint64_t n = block_of(count - done);
+        // Straight from the reader's buffer into the writer's words.
+        for (uint64_t got = 0; got < n;) {
+            uint64_t k = n - got;
+            const char* p = digits_txt_reader_take(r, &k);
+            if (!tqz_put_digit_chars(&w, p, k)) fatal_error(L"Invalid Digit");
+            got += k;
         }
-        progress_step(&progress, i);
+        done += n;
+        progress_block(&progress, done);
     }
     if (choice == 0) tqz_finish_dec(&w);
     else tqz_finish(&w);

@@ -3,6 +3,7 @@
 #include "platform/internal.h"
 
 #include <cerrno>
+#include <csignal>
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,6 +20,10 @@ void platform_write_stdout(const void* bytes, size_t count) {
         ssize_t w = write(1, p, count);
         if (w < 0) {
             if (errno == EINTR) continue;
+            // The reader of the console's pipe has gone: nobody sees the run
+            // any more, so it ends as a SIGPIPE would have ended it, with
+            // its unfinished files removed. Other console errors are ignored.
+            if (errno == EPIPE) platform_exit(128 + SIGPIPE);
             return;
         }
         p += w;

@@ -44,6 +44,8 @@ size_t platform_error_reason(uint32_t code, char* out, size_t capacity) {
     // The GNU strerror_r: the program never sets a locale, so the texts are
     // the C locale's English ones.
     const char* text = strerror_r((int)(code & ~PLATFORM_ERROR_ERRNO_BIT), buffer, sizeof buffer);
+    // glibc's text for a number it does not know is no reason.
+    if (strncmp(text, "Unknown error", 13) == 0) return 0;
     size_t n = strlen(text);
     if (n >= capacity) n = capacity - 1;
     memcpy(out, text, n);

@@ -1,13 +1,18 @@
 // The end of the process. However it ends (main returns, a fatal end on any
-// thread, Ctrl-C, a closed terminal, kill), the terminal gets its colours and
-// its line mode back and the files the program had not finished are removed,
-// so a half-written file never lies beside, or in place of, a finished one.
+// thread, Ctrl-C, Ctrl-\, a closed terminal, kill, a closed output pipe), the
+// terminal gets its colours and its line mode back and the files the program
+// had not finished are removed, so a half-written file never lies beside, or
+// in place of, a finished one.
 //
-// Ctrl-C, SIGTERM and SIGHUP end the process from a handler, which may run on
-// any thread at any moment; it uses only async-signal-safe calls. The list of
-// files to remove is guarded by a spin flag that is only ever held with those
-// signals blocked on the holding thread, so the handler never waits for its
-// own thread; it may wait for another thread's short update.
+// Every catchable signal whose default action ends the process, apart from
+// the faults of the program itself (SIGSEGV and the like), ends it from a
+// handler, which may run on any thread at any moment; it uses only
+// async-signal-safe calls. SIGPIPE is ignored instead: a write to a closed
+// pipe fails with EPIPE like any write error, and a console whose reader has
+// gone ends the program through platform_exit (console.cpp). The list of
+// files to remove is guarded by a spin flag that is only ever held with the
+// exit signals blocked on the holding thread, so the handler never waits for
+// its own thread; it may wait for another thread's short update.
 #include "platform/platform.h"
 #include "platform/internal.h"
 
@@ -23,7 +28,9 @@
 
 namespace {
 
-const int EXIT_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+// The asynchronous signals whose default action is to end the process.
+const int EXIT_SIGNALS[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGALRM, SIGUSR1, SIGUSR2,
+                            SIGXCPU, SIGXFSZ, SIGPOLL, SIGVTALRM, SIGPROF, SIGPWR,  SIGSTKFLT};
 
 std::atomic<bool> colour_changed{false};
 termios terminal_saved;
@@ -175,6 +182,7 @@ void platform_exit_handlers_install() {
             sigaddset(&act.sa_mask, t);
         sigaction(s, &act, nullptr);
     }
+    signal(SIGPIPE, SIG_IGN);
     std::atexit(at_normal_exit);
 }
 

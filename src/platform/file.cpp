@@ -155,6 +155,13 @@ bool platform_directory_exists(const wchar_t* path) {
     return path_stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+PlatformPathKind platform_path_kind(const wchar_t* path) {
+    struct stat st;
+    if (path_stat(path, &st) != 0) return PLATFORM_PATH_MISSING;
+    if (S_ISREG(st.st_mode)) return PLATFORM_PATH_FILE;
+    return S_ISDIR(st.st_mode) ? PLATFORM_PATH_FOLDER : PLATFORM_PATH_DEVICE;
+}
+
 int platform_make_directory(const wchar_t* path) {
     char* p = platform_path_utf8(path);
     if (!p) return -1;
@@ -187,6 +194,10 @@ int platform_fseek(FILE* file, uint64_t position) {
 
 int64_t platform_ftell(FILE* file) {
     return (int64_t)ftello(file);
+}
+
+int64_t platform_stream_size(FILE* file) {
+    return platform_file_size(fileno(file));
 }
 
 int platform_file_rename(const wchar_t* from, const wchar_t* to) {

@@ -30,8 +30,9 @@ bool platform_utf8_decode(int (*next_byte)(void* context), void (*unget_byte)(vo
 
 bool platform_stdout_is_terminal();
 bool platform_stdin_is_terminal();
-// Writes all bytes to standard output (loops over short writes and EINTR);
-// errors are ignored as console write errors are.
+// Writes all bytes to standard output (loops over short writes and EINTR).
+// A closed pipe (EPIPE) ends the process as platform_exit (128 + SIGPIPE)
+// does; other errors are ignored as console write errors are.
 void platform_write_stdout(const void* bytes, size_t count);
 // One byte of standard input, or -1 at end of input (or on a read error).
 // Buffered: bytes are fetched a block at a time and handed out one by one.
@@ -52,10 +53,12 @@ void platform_console_colour_changed(bool normal);
 // The end of the process
 // ---------------------------------------------------------------------------
 
-// Ctrl-C, SIGTERM and SIGHUP (unless ignored when the program started) and a
-// return from main restore the terminal (colours, and the line mode and echo
-// that the wait for a key turns off), remove the registered files and end the
-// process, a signal with the code 128 + its number.
+// Every asynchronous signal whose default ends the process (Ctrl-C, Ctrl-\,
+// SIGTERM, SIGHUP, SIGALRM, SIGUSR1/2, ...; those ignored when the program
+// started stay ignored) and a return from main restore the terminal (colours,
+// and the line mode and echo that the wait for a key turns off), remove the
+// registered files and end the process, a signal with the code 128 + its
+// number. SIGPIPE is ignored: a write to a closed pipe is a write error.
 void platform_exit_handlers_install();
 // Files (a folder: its files, then itself) that the program is writing and
 // that no exit may leave behind. Returns an id for platform_cleanup_forget,
@@ -214,6 +217,15 @@ int platform_file_delete(const wchar_t* path);
 // A regular file (or anything that is not a directory) at the literal path.
 bool platform_file_exists(const wchar_t* path);
 bool platform_directory_exists(const wchar_t* path);
+// What the literal path names (symbolic links followed): nothing, a regular
+// file, a folder, or anything else (a device, a pipe, a socket).
+enum PlatformPathKind {
+    PLATFORM_PATH_MISSING,
+    PLATFORM_PATH_FILE,
+    PLATFORM_PATH_FOLDER,
+    PLATFORM_PATH_DEVICE,
+};
+PlatformPathKind platform_path_kind(const wchar_t* path);
 // mkdir with mode 0777; 0 when made or already a directory.
 int platform_make_directory(const wchar_t* path);
 // rename(2): replaces to (a file or a symbolic link itself, never the link's
@@ -231,3 +243,5 @@ FILE* platform_fopen(const wchar_t* path, const char* mode);
 // 64-bit stream position; 0 on success.
 int platform_fseek(FILE* file, uint64_t position);
 int64_t platform_ftell(FILE* file);
+// The size of the stream's file in bytes; -1 when unknown (last error set).
+int64_t platform_stream_size(FILE* file);

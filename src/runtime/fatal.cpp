@@ -135,12 +135,21 @@ const wchar_t* winerr_text(uint32_t code) {
 
 void winerr_print_last() {
     uint32_t code = platform_last_error();
+    // A system error without a Windows number of its own is shown as the
+    // system gives it: its own number and its reason, with the unknown-code
+    // text only where the system knows no reason either.
+    if ((code & PLATFORM_ERROR_ERRNO_BIT) && code != PLATFORM_ERROR_ERRNO_BIT) {
+        char reason[128];
+        console_print(L"System Error Code: ");
+        console_printf("%u", code & ~PLATFORM_ERROR_ERRNO_BIT);
+        console_print(L"    ");
+        if (platform_error_reason(code, reason, sizeof reason) > 0) console_printf("%s", reason);
+        else console_print(winerr_text(code));
+        console_print(L"\n");
+        return;
+    }
     console_print(L"Windows Error Code: ");
     console_printf("%u", code);
-    // A code that carries an errno value gets the system's reason beside it,
-    // so the number need not be decoded by hand.
-    char reason[128];
-    if (platform_error_reason(code, reason, sizeof reason) > 0) console_printf(" (%s)", reason);
     console_print(L"    ");
     console_print(winerr_text(code));
     console_print(L"\n");
@@ -166,6 +175,17 @@ void fatal_file_error(const wchar_t* message, const wchar_t* path, bool with_err
     console_color_normal();
     console_print(L"\n");
     fatal_pause_exit(1);
+}
+
+void file_refuse_non_regular(const wchar_t* path) {
+    switch (platform_path_kind(path)) {
+    case PLATFORM_PATH_FOLDER:
+        fatal_file_error(L"The path names a folder, not a file.", path, false);
+    case PLATFORM_PATH_DEVICE:
+        fatal_file_error(L"The path names a device or other special file, not a file.", path, false);
+    default:
+        return;
+    }
 }
 
 int file_seek_checked(FILE* file, uint64_t position) {

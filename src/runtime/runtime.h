@@ -105,7 +105,9 @@ void fatal_report_attempt(int32_t attempt);
 [[noreturn]] void fatal_exit_now(uint32_t code);
 
 // Prints "Windows Error Code: ", the calling thread's last error, four blanks
-// and its text, "\n". No colour change.
+// and its text, "\n"; a system error without a Windows number (errno e, held
+// as 0x20000000 | e) as "System Error Code: ", e, four blanks and the
+// system's reason. No colour change.
 void winerr_print_last();
 // The calling thread's last error in the Windows numbering (5 Access Denied,
 // 8 Not Enough Memory, 29/30 Write/Read Fault, 112 Disk is Full, others
@@ -124,6 +126,10 @@ int file_close_checked(FILE* file);
 // "\n\n", the message and the file's path in red, the Windows error line when
 // asked (the last error set by the failed call), "\n\n", wait, exit 1.
 [[noreturn]] void fatal_file_error(const wchar_t* message, const wchar_t* path, bool with_error);
+// A file to be read must be a regular file: a folder or a device (or pipe)
+// at the path ends the program as fatal_file_error does, saying which; a
+// regular file or nothing at all returns (the caller reports a missing one).
+void file_refuse_non_regular(const wchar_t* path);
 // "File: " and the path (shortened as console_print_path does), "\n".
 void console_print_file_line(const wchar_t* path);
 

@@ -177,29 +177,24 @@ uint64_t run_last_digits_key(const ComputeSettings* s);
 void run_verify_verdict(ComputeSettings* s, uint64_t computation_key, uint64_t verification_key);
 
 // ---------------------------------------------------------------------------
-// Test hooks (test_hooks.cpp): environment variables that only the tests set,
-// so failure paths can be driven end to end. Unset, the program behaves
-// exactly as without them.
+// Test switches: off in the shipped executables, which never set them. Only
+// the tests' own build of the program turns them on (tests/hooks/), so that
+// failure paths can be driven end to end.
 // ---------------------------------------------------------------------------
-
-// TESSARY_TEST_VERIFY_FAULT: a compute-and-verify driver corrupts one word of
-// its verification result before writing it.
-bool run_test_verify_fault();
-// TESSARY_TEST_PRODUCT_FAULT=N: the N-th counted product attempt of the
-// process (N >= 1) fails its check once. Installed by main.
-// TESSARY_TEST_SWAP_READ_FAULT=N: the N-th read request of a swap file in the
-// process (N >= 1) fails once as a read fault.
-void run_test_hooks_install();
-// TESSARY_TEST_STRESS_SECONDS=S: a Stress Test tester stops after the first
-// comparison that ends S seconds or more after its start, and the Stress Test
-// returns once both have stopped. Negative when unset: the testers never stop.
-double run_test_stress_seconds();
-// TESSARY_TEST_STRESS_DIGITS=N: each Stress Test size is at most N digits
-// (0 when unset: no cap).
-uint64_t run_test_stress_digits();
-// TESSARY_TEST_STRESS_MISMATCH: every Stress Test comparison sees its second
-// word changed.
-bool run_test_stress_mismatch();
+struct RunTestHooks {
+    // A compute-and-verify driver corrupts one word of its verification
+    // result before writing it.
+    bool verify_fault = false;
+    // A Stress Test tester stops after the first comparison that ends this
+    // many seconds or more after its start, and the Stress Test returns once
+    // both have stopped; negative: the testers never stop.
+    double stress_seconds = -1.0;
+    // Each Stress Test size is at most this many digits (0: no cap).
+    uint64_t stress_digits = 0;
+    // Every Stress Test comparison sees its second word changed.
+    bool stress_mismatch = false;
+};
+extern RunTestHooks run_test_hooks;
 
 // One constant's entry: picks the run function by algorithm and mode and
 // computes and writes the digits of the prepared settings.

@@ -30,12 +30,18 @@ constexpr uint64_t VALID_DATA_WARNINGS_SHOWN = 4;
 // The report of a failed file operation, then the wait for a key before the
 // caller tries again. At the end of input there is no one to press the key:
 // the program ends with the message.
-void report_retry(const wchar_t* message, const wchar_t* path, bool with_error) {
+void report_retry(const wchar_t* message, const wchar_t* path, bool with_error,
+                  const wchar_t* missing_folder = nullptr) {
     console_color_red(1);
     console_print(L"\n");
     console_print(message);
     console_print(L"\n\n");
     console_print_file_line(path);
+    if (missing_folder) {
+        console_print(L"The swap folder does not exist: ");
+        console_print_path(missing_folder);
+        console_print(L"\n");
+    }
     if (with_error) winerr_print_last();
     console_print(L"\nRe-attempting...\n");
     console_color_normal();
@@ -160,7 +166,24 @@ uint32_t swapio_file_open(Heap* heap, SwapFile* file, uint64_t size, const wchar
             break;
         }
         if (platform_file_exists(path) || platform_directory_exists(path)) return 1;
-        report_retry(L"Unable to create file.", path, true);
+        // A swap folder removed during the run is named, so the user knows
+        // what to make again before the retry.
+        uint32_t error = winerr_last();
+        size_t cut = std::wcslen(path);
+        while (cut > 0 && path[cut - 1] != L'/') cut--;
+        wchar_t* folder = nullptr;
+        if (cut > 1) {
+            folder = (wchar_t*)heap_alloc(nullptr, cut * sizeof(wchar_t), 8);
+            std::wmemcpy(folder, path, cut - 1);
+            folder[cut - 1] = 0;
+            if (platform_directory_exists(folder)) {
+                heap_free(folder);
+                folder = nullptr;
+            }
+        }
+        winerr_set_last(error);
+        report_retry(L"Unable to create file.", path, true, folder);
+        heap_free(folder);
     }
     size_t n = std::wcslen(path) + 1;
     file->path = (wchar_t*)heap_alloc(heap, n * sizeof(wchar_t), 8);
@@ -174,7 +197,8 @@ void swapio_file_close(SwapFile* file) {
     while (platform_file_close(file->handle) != 0)
         report_retry(L"Unable to close file.", file->path, true);
     if (file->keep == 0) {
-        while (platform_file_delete(file->path) != 0)
+        // A file already gone with its folder needs no deleting.
+        while (platform_file_delete(file->path) != 0 && platform_path_kind(file->path) != PLATFORM_PATH_MISSING)
             report_retry(L"Unable to delete file.", file->path, false);
         platform_cleanup_forget(file->cleanup_id);
         file->cleanup_id = -1;

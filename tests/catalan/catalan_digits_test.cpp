@@ -3,6 +3,12 @@
 // conversion; the two formulas word for word; identical words for every
 // thread exponent.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
 
 #include "constants/catalan/catalan.h"
 #include "pi/pi_test_util.h"
@@ -110,23 +116,40 @@ TEST(CatalanMemory, PeakWithinTheEstimate) {
     }
 }
 
-// Combinations without a run function return at once: the pool stays
-// untouched and no file is written.
+// Combinations without a run function return at once: nothing is taken from
+// the pool even for a moment (its peaks stay where a fresh pool has them, so a
+// run that gave all its memory back would still show), the settings are as
+// they were, and no file is written.
 TEST(CatalanDispatch, CombinationsWithoutARunDoNothing) {
     struct Case {
         uint32_t algorithm;
         uint32_t mode;
     } cases[] = {
         {1, MODE_ADVANCED_SWAP}, {2, MODE_RAM}, {7, MODE_RAM}, {0, MODE_AGGRESSIVE}, {1, 9}};
+    const std::filesystem::path was = std::filesystem::current_path();
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tq_catalan_dispatch_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir);
     for (const Case& c : cases) {
+        Heap heap;
+        heap_init(nullptr, &heap, 16u << 20);
         ComputeSettings s = {};
         s.algorithm = c.algorithm;
         s.mode = c.mode;
-        s.heap = pi_test_heap();
-        uint64_t free = heap_free_bytes(s.heap);
+        s.decimal_digits = 10000;
+        s.heap = &heap;
+        ComputeSettings before;
+        std::memcpy(&before, &s, sizeof s);
         catalan_dispatch(&s);
-        EXPECT_EQ(heap_free_bytes(s.heap), free) << c.algorithm << " " << c.mode;
+        EXPECT_EQ(heap.peak_address, heap.base) << c.algorithm << " " << c.mode;
+        EXPECT_EQ(heap.peak_blocks, 0u) << c.algorithm << " " << c.mode;
+        EXPECT_EQ(std::memcmp(&before, &s, sizeof s), 0) << c.algorithm << " " << c.mode;
+        EXPECT_TRUE(std::filesystem::is_empty(dir)) << c.algorithm << " " << c.mode;
+        heap_destroy(&heap);
     }
+    std::filesystem::current_path(was);
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -37,9 +37,12 @@ struct WorkDir {
     bool exists(const std::string& name) const { return std::ifstream(file(name)).good(); }
 };
 
-// prefix: a command placed before the program (e.g. "taskset -c 0-5").
+// prefix: a command placed before the program (e.g. "taskset -c 0-5"). A
+// prefix that sets a test switch (TESSARY_TEST_...) runs the tests' build of
+// the program, the only one that reads them; exe names the program outright.
 inline RunResult run_program(const WorkDir& dir, const std::string& input,
-                             const std::string& prefix = "") {
+                             const std::string& prefix = "", const char* exe = nullptr) {
+    if (!exe) exe = prefix.find("TESSARY_TEST_") != std::string::npos ? TQ_HOOKS_EXE : TQ_EXE;
     {
         std::ofstream in(dir.file(".stdin"), std::ios::binary);
         in << input;
@@ -48,7 +51,7 @@ inline RunResult run_program(const WorkDir& dir, const std::string& input,
     // 32-bit deliverable on a kernel without 32-bit support).
     const char* wrapper = getenv("TQ_EXE_WRAPPER");
     std::string cmd = "cd '" + dir.path + "' && " + prefix + " " + (wrapper ? wrapper : "") +
-                      " '" TQ_EXE "' < .stdin > .stdout 2>&1";
+                      " '" + exe + "' < .stdin > .stdout 2>&1";
     int status = system(cmd.c_str());
     RunResult r;
     r.out = dir.read(".stdout");

@@ -163,6 +163,18 @@ TEST(CustomLog, VerificationMismatchFails) {
     }
 }
 
+// A shipped executable takes no test switch from its environment: the same
+// switch leaves its run a success.
+TEST(CustomLog, ShippedProgramIgnoresTestSwitches) {
+    WorkDir d;
+    RunResult r = run_program(d, script(LOG2.id, 3, 3001),
+                              "TESSARY_TEST_VERIFY_FAULT=1 TESSARY_TEST_PRODUCT_FAULT=1", TQ_EXE);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("The digits appear to match. Computation Successful."), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("Multiplication Failure"), std::string::npos) << r.out;
+}
+
 // One compressed file past 2^20 digits: Log(10) keeps its integer digit.
 TEST(CustomLog, CompressedDecimalOutput) {
     if (std::string(TQ_VARIANT) == "ia32" && getenv("TQ_EXE_WRAPPER"))

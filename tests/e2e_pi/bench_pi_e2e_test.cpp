@@ -121,7 +121,8 @@ TEST_F(BenchmarkPiRun, EditedValidationFileFails) {
 
 // "abc" opens abc.txt; a name ending in "txt" opens as typed; "RUN.TXT"
 // opens RUN.TXT.txt; a file cut before "----" or before its 64 checksum
-// characters is "Invalid File"; a missing file cannot be opened.
+// characters, or with its checksum 5,000 bytes past "----", is "Invalid
+// File"; a missing file cannot be opened.
 TEST_F(BenchmarkPiRun, ValidatorPaths) {
     std::string text = dir->read(VALIDATION_NAME);
     write_file(*dir, "abc.txt", text);
@@ -129,6 +130,11 @@ TEST_F(BenchmarkPiRun, ValidatorPaths) {
     write_file(*dir, "cut.txt", text.substr(0, text.find("----") + 2));
     write_file(*dir, "short.txt", text.substr(0, text.size() - 20));
     write_file(*dir, "nolabel.txt", text.substr(0, text.find("Checksum:")));
+    // The checksum looked for only a few KB past "----": a file of dashes
+    // is refused without being read to its end.
+    const size_t signed_end = text.find("----") + 4;
+    write_file(*dir, "far.txt",
+               text.substr(0, signed_end) + std::string(5000, ' ') + text.substr(signed_end));
     struct Case {
         const char* path;
         const char* expect;
@@ -140,6 +146,7 @@ TEST_F(BenchmarkPiRun, ValidatorPaths) {
         {"cut", "Invalid File", 1},
         {"short", "Invalid File", 1},
         {"nolabel", "Invalid File", 1},
+        {"far", "Invalid File", 1},
         {"missing", "Unable to open or create file.", 1},
         {"Pi - Dec - Chudnovsky.txt", "Invalid File", 1},  // no "----" in its first MiB
     };

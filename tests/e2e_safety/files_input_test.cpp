@@ -40,7 +40,7 @@ TEST(Files, FullDiskLeavesNoPartialFileNamesTheFileAndExits1) {
     EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_NE(r.out.find("Writing Hexadecimal Digits:   \nError Writing File.\n"
                          "File: Sqrt(2) - Hex - Newton.txt\n\n"
-                         "Windows Error Code: 536870939 (File too large)    Unknown Error"),
+                         "System Error Code: 27    File too large\n"),
               std::string::npos)
         << r.out;
     EXPECT_EQ(dir.read("Sqrt(2) - Hex - Newton.txt"), "1.6a09e667f3bcc908b2fb1366ea957d3e3adec175");
@@ -55,7 +55,7 @@ TEST(Files, RetryAtEndOfInputPrintsTheFailureBeforeExiting) {
     RunResult r = run_program(dir, sqrt2("1000"));
     EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_NE(r.out.find("\nUnable to open or create file.\nFile: Sqrt(2) - Hex - Newton.txt\n\n"
-                         "Windows Error Code: 536870933 (Is a directory)"),
+                         "System Error Code: 21    Is a directory\n"),
               std::string::npos)
         << r.out;
     // The key wait of the retry met the end of input: the failure is said
@@ -94,4 +94,13 @@ TEST(Input, LinesAnswerOneQuestionEach) {
     std::string digits = dir.read(path + "/Pi - Dec - Chudnovsky.txt");
     EXPECT_EQ(digits.size(), 1002u);
     EXPECT_EQ(digits.substr(0, 12), "3.1415926535");
+    // The program's own Digit Viewer opens the file it wrote there (a path
+    // of 1,049 characters), and Compare Digits takes it twice.
+    const std::string file = path + "/Pi - Dec - Chudnovsky.txt";
+    RunResult view = run_program(dir, "4\n" + file + "\n0\n1\n10\n");
+    EXPECT_EQ(view.code, 0) << view.out;
+    EXPECT_NE(view.out.find("Total Digits after decimal place: 1,000"), std::string::npos)
+        << view.out;
+    RunResult same = run_program(dir, "5\n" + file + "\n" + file + "\n");
+    EXPECT_NE(same.out.find("All digits match."), std::string::npos) << same.out;
 }

@@ -2,7 +2,8 @@
 // typed text is cyan, and at "Press any key to continue", where the terminal
 // is without echo and line mode, leaves the terminal as it was found and
 // ends with 128 + the signal's number; Ctrl-C while a digit file is unfinished
-// takes its staged file and keeps the earlier file.
+// takes its staged file and keeps the earlier file; Ctrl-\, other signals and
+// a closed output pipe in the middle of a Basic Swap run take its swap files.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -191,4 +192,117 @@ TEST(Terminal, CtrlCWhileAFileIsBeingWrittenKeepsTheEarlierFile) {
     EXPECT_TRUE(line_mode_with_echo(p.slave));
     close(p.slave);
     close(p.master);
+}
+
+namespace {
+
+// Golden Ratio, 50,000,000 digits, Basic Swap mode (swap files in the
+// working folder), start.
+const std::string BASIC_SWAP_RUN = "3\n1\n1\n3\n50000000\n8\n2\n0\n";
+
+// Swap files ("tqx_<hex>.sf") and staged files or folders (".<name>.tmp";
+// the test's own ".stdin" aside).
+int files_left(const WorkDir& dir, bool swap_only) {
+    int n = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.path)) {
+        std::string name = e.path().filename().string();
+        bool swap = name.rfind("tqx_", 0) == 0 && name.size() > 3 &&
+                    name.compare(name.size() - 3, 3, ".sf") == 0;
+        if (swap || (!swap_only && name[0] == '.' && name != ".stdin")) n++;
+    }
+    return n;
+}
+
+// Waits up to 5 minutes for the run's first swap file.
+bool wait_for_swap_file(const WorkDir& dir) {
+    for (int waited = 0; waited < 3000; waited++) {
+        if (files_left(dir, true) > 0) return true;
+        usleep(100000);
+    }
+    return false;
+}
+
+} // namespace
+
+// Ctrl-\ on the terminal, or any other signal whose default ends a process,
+// in the middle of a Basic Swap run: the swap files and staged files go with
+// the program, which ends with 128 + the signal's number.
+TEST(Terminal, EveryEndingSignalRemovesTheSwapFiles) {
+    struct Case {
+        int signal_number;
+        bool typed; // Ctrl-\ on the terminal, else kill()
+    } cases[] = {{SIGQUIT, true}, {SIGUSR1, false}, {SIGALRM, false}};
+    for (const Case& c : cases) {
+        WorkDir dir;
+        PtyProgram p;
+        ASSERT_TRUE(pty_start(&p, dir));
+        ASSERT_TRUE(pty_wait_for(&p, "option: ")) << p.screen;
+        ASSERT_EQ(write(p.master, BASIC_SWAP_RUN.data(), BASIC_SWAP_RUN.size()),
+                  ssize_t(BASIC_SWAP_RUN.size()));
+        ASSERT_TRUE(wait_for_swap_file(dir)) << p.screen;
+        if (c.typed)
+            ASSERT_EQ(write(p.master, "\x1c", 1), 1);
+        else
+            kill(p.pid, c.signal_number);
+        EXPECT_EQ(pty_finish(&p), 128 + c.signal_number) << p.screen;
+        EXPECT_EQ(files_left(dir, false), 0) << c.signal_number;
+        EXPECT_TRUE(line_mode_with_echo(p.slave));
+        close(p.slave);
+        close(p.master);
+    }
+}
+
+// The console piped into a reader that goes away (`| head`): the run ends
+// as SIGPIPE would end it, 128 + 13, and leaves no swap or staged file.
+TEST(Pipe, ClosedOutputPipeEndsTheRunAndRemovesItsFiles) {
+    WorkDir dir;
+    {
+        std::ofstream in(dir.file(".stdin"), std::ios::binary);
+        in << BASIC_SWAP_RUN;
+    }
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const char* wrapper = getenv("TQ_EXE_WRAPPER");
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.path.c_str()) != 0) _exit(97);
+        int in = open(".stdin", O_RDONLY);
+        dup2(in, 0);
+        dup2(out[1], 1);
+        dup2(out[1], 2);
+        close(out[0]);
+        // A shell may have left SIGPIPE ignored; the program must not rely
+        // on either.
+        signal(SIGPIPE, SIG_DFL);
+        if (wrapper && *wrapper)
+            execl(wrapper, wrapper, TQ_EXE, (char*)nullptr);
+        else
+            execl(TQ_EXE, TQ_EXE, (char*)nullptr);
+        _exit(98);
+    }
+    ASSERT_GT(pid, 0);
+    close(out[1]);
+    // Take the output while the run starts, as a pager would, then go away.
+    fcntl(out[0], F_SETFL, O_NONBLOCK);
+    bool swapping = false;
+    for (int waited = 0; waited < 3000 && !swapping; waited++) {
+        char buffer[4096];
+        while (read(out[0], buffer, sizeof buffer) > 0) {
+        }
+        swapping = files_left(dir, true) > 0;
+        if (!swapping) usleep(100000);
+    }
+    close(out[0]);
+    EXPECT_TRUE(swapping);
+    int status = 0;
+    // The run prints its progress within seconds; give it five minutes.
+    for (int waited = 0; waited < 3000 && waitpid(pid, &status, WNOHANG) != pid; waited++)
+        usleep(100000);
+    if (!WIFEXITED(status) && !WIFSIGNALED(status)) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGPIPE);
+    EXPECT_EQ(files_left(dir, false), 0);
 }

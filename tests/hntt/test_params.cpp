@@ -82,8 +82,16 @@ TEST(HnttParams, ChoosersGiveTheTellingRows) {
         EXPECT_EQ(m, c.m) << c.size;
     }
     // The worked example of a product in RAM: two 40,000-word operands with
-    // three thread levels take (7, 1280) and run on 8 threads.
-    EXPECT_EQ(hntt_pointwise_thread_levels(7, 3), 3u);
+    // three thread levels take (7, 1280) (128 elements of 1,280 words, pieces
+    // of 639 words, room for 81,792) and run on 8 threads.
+    {
+        uint32_t k80 = 0, m80 = 0;
+        ASSERT_EQ(hntt_params_multiply(80000, &k80, &m80), 0);
+        EXPECT_EQ(k80, 7u);
+        EXPECT_EQ(m80, 1280u);
+        EXPECT_EQ(capacity(k80, m80), 81792u);
+        EXPECT_EQ(hntt_pointwise_thread_levels(k80, 3), 3u);
+    }
     // Products above the product table take square rows.
     uint32_t k, m;
     ASSERT_EQ(hntt_params_multiply(3220701185ull, &k, &m), 0);

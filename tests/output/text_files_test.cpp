@@ -208,7 +208,8 @@ TEST(TextReader, Failures) {
     struct Case {
         std::string path, text;
     } cases[] = {{d + "missing.txt", "Path does not exist."},
-                 {d, "Path does not exist."},
+                 {d, "The path names a folder, not a file."},
+                 {"/dev/null", "The path names a device or other special file, not a file."},
                  {d + "nopoint.txt", "A decimal place was not found within the first 63 bytes"}};
     for (const Case& c : cases) {
         auto run = [&] {

@@ -73,6 +73,46 @@ TEST(DigitViewer, CompressDecompressAndCompareRoundTrip) {
                        "The following missing file(s) are needed to access this range:");
 }
 
+// The tools move whole words and buffers at a time: a mismatch in the middle
+// of a word, series whose block files end in part-filled words, a range that
+// starts inside a word and crosses a block file, and a non-digit far into a
+// text are found exactly where digit-by-digit walks would find them.
+TEST(DigitViewer, WholeWordPathsAgreeDigitForDigit) {
+    std::string d = test_dir();
+    std::string digits = digits_text(2345678, 4, "0123456789", 10);
+    write_file(d + "a.txt", "3." + digits);
+    std::string changed = digits;
+    changed[1500016] = char('0' + (changed[1500016] - '0' + 3) % 10);
+    write_file(d + "b.txt", "3." + changed);
+    // a: three block files of 1,000,000 digits (not a multiple of 19); b: one.
+    EXPECT_EXIT_OUTPUT(viewer_menu(),
+                       d + "a.txt\n1\n2345678\n1000000\nA\nA\n" + d + "\nsa\n0\n", 0,
+                       "Compressing:  2,345,678  digits written");
+    EXPECT_EXIT_OUTPUT(viewer_menu(), d + "b.txt\n1\n2345678\n0\nB\nB\n" + d + "\nsb\n0\n", 0,
+                       "Compressing:  2,345,678  digits written");
+    const std::string sa = d + "sa/A - Dec - 2.tqz", sb = d + "sb.tqz";
+    const std::string at = "Comparing:  1,500,016  digits matched\n"
+                           "First mismatch at digit 1,500,017 after the decimal point.";
+    EXPECT_EXIT_OUTPUT(compare_digits_menu(), sa + "\n" + sb + "\n", 0, at);
+    EXPECT_EXIT_OUTPUT(compare_digits_menu(), d + "b.txt\n" + sa + "\n", 0, at);
+    EXPECT_EXIT_OUTPUT(compare_digits_menu(), d + "a.txt\n" + d + "b.txt\n", 0, at);
+    EXPECT_EXIT_OUTPUT(compare_digits_menu(), d + "a.txt\n" + sa + "\n", 0,
+                       "Comparing:  2,345,678  digits matched\nAll digits match.");
+    // Digits 999,990 to 1,000,029: from inside a word across block files 0
+    // and 1; then the last 25 digits, to the end of the series.
+    EXPECT_EXIT_OUTPUT(viewer_menu(), sa + "\n1\n999990\n40\n" + d + "r1\n", 0,
+                       "Decompressing:  40  digits written");
+    EXPECT_EQ(read_file(d + "r1.txt"), digits.substr(999989, 40));
+    EXPECT_EXIT_OUTPUT(viewer_menu(), sa + "\n1\n2345654\n1000\n" + d + "r2\n", 0,
+                       "Decompressing:  25  digits written");
+    EXPECT_EQ(read_file(d + "r2.txt"), digits.substr(2345653));
+    std::string bad = digits;
+    bad[1234567] = 'x';
+    write_file(d + "bad.txt", "3." + bad);
+    EXPECT_EXIT_OUTPUT(viewer_menu(), d + "bad.txt\n1\n2345678\n0\nX\nX\n" + d + "\nsx\n0\n",
+                       1, "Invalid Digit");
+}
+
 TEST(DigitViewer, HexCompressionChecksItsDigits) {
     std::string d = test_dir();
     std::string hex = digits_text(1000000, 2, "0123456789abcdef", 16);

@@ -185,7 +185,7 @@ TEST(TqzReader, CorruptFilesAreRefused) {
         {"widepath", with("TotalBlocks:\t1", "TotalBlocks:\t200").replace(good.find("Blocksize:\t200"), 14, "Blocksize:\t1"),
          "Invalid File", 1},
         {"badid", with("BlockID:\t0", "BlockID:\t7"), "Invalid File", 1},
-        {"short", good.substr(0, good.size() - 16), "Read Fault", 1},
+        {"short", good.substr(0, good.size() - 16), "Invalid File", 1},
         {"badword", good.substr(0, good.find('\0') + 1) + le64(~uint64_t(0)) + good.substr(good.find('\0') + 9),
          "Invalid File", 1},
         {"radix", with("Base:\t10", "Base:\t7"), "Unrecognized Radix", 1},
@@ -206,6 +206,21 @@ TEST(TqzReader, CorruptFilesAreRefused) {
         SCOPED_TRACE(c.name);
         EXPECT_EXIT_OUTPUT(run(), "", c.code, c.text);
     }
+    // A header that claims more digits than the file holds words for is
+    // refused at the opening (no 10^15 "Total Digits" shown, no late fault);
+    // the good file opens.
+    auto open_only = [&](const std::string& bytes) {
+        write_file(d + "c.tqz", bytes);
+        std::filesystem::current_path(d);
+        TqzReader r;
+        tqz_reader_open(nullptr, &r, L"c.tqz");
+    };
+    EXPECT_EXIT_OUTPUT(open_only(with("TotalDigits:\t200", "TotalDigits:\t1000000000000000")
+                                     .replace(good.find("Blocksize:\t200"), 14,
+                                              "Blocksize:\t1000000000000000")),
+                       "", 1, "Invalid File");
+    EXPECT_EXIT_OUTPUT(open_only(good.substr(0, good.size() - 8)), "", 1, "Invalid File");
+    EXPECT_EXIT_OUTPUT(open_only(good), "", 0, "");
     // And the good file reads to its end and stops there.
     auto past = [&] { read_series(d + "good.tqz", 0, 201); };
     EXPECT_EXIT_OUTPUT(past(), "", 1, "No more digits left.");

@@ -164,8 +164,9 @@ TEST(ConsolePrint, PathsKeepOrderAndNoColourWhenRedirected) {
 }
 
 HELPER_CASE(winerr_codes) {
-    // 0x20000002 and 0x2000001B carry ENOENT and EFBIG.
-    const uint32_t codes[] = {112, 5, 8, 14, 23, 29, 30, 39, 87, 0, 0x20000002, 0x2000001B};
+    // 0x20000002 and 0x2000001B carry ENOENT and EFBIG; 0x20000FA0 an errno
+    // value (4000) the system has no text for.
+    const uint32_t codes[] = {112, 5, 8, 14, 23, 29, 30, 39, 87, 0, 0x20000002, 0x2000001B, 0x20000FA0};
     for (uint32_t c : codes) {
         winerr_set_last(c);
         winerr_print_last();
@@ -187,8 +188,9 @@ TEST(WindowsErrors, TextsByCode) {
                      "Windows Error Code: 39    Disk is Full\n"
                      "Windows Error Code: 87    " +
                          unknown + "Windows Error Code: 0    " + unknown +
-                         "Windows Error Code: 536870914 (No such file or directory)    " + unknown +
-                         "Windows Error Code: 536870939 (File too large)    " + unknown);
+                         "System Error Code: 2    No such file or directory\n"
+                         "System Error Code: 27    File too large\n"
+                         "System Error Code: 4000    " + unknown);
 }
 
 HELPER_CASE(print_paths) {

@@ -189,14 +189,21 @@ TEST(SwapStoreDeathTest, FaultsEndTheRunWithTheSystemErrorAndNoFileLeft) {
         "", 1, "Read Fault\n\nFile: ");
     EXPECT_TRUE(disks.files().empty());
 
-    // The swap folder is gone.
+    // The second swap folder is gone, and named; the store's file on the
+    // first goes with the end of the run.
     std::filesystem::remove_all(disks.folders[1]);
+    std::string folder = disks.folders[1];
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     EXPECT_EXIT_OUTPUT(
         {
             SwapStore s;
             swapio_store_init(nullptr, &s, 4096, run_swap_disks);
         },
-        "", 1, "Unable to create file.");
+        "", 1, "Unable to create file.\n\nFile: ");
+    EXPECT_NE(read_file(test_dir() + "stdout.txt").find("The swap folder does not exist: " + folder + "\n"
+                                                         "System Error Code: 2    No such file or directory\n"),
+              std::string::npos)
+        << read_file(test_dir() + "stdout.txt");
     EXPECT_TRUE(std::filesystem::is_empty(disks.folders[0]));
 }
 

@@ -8,10 +8,7 @@
 #include "constants/e/e_internal.h"
 #include "multiply/swap/swapmul.h"
 #include "settings/settings.h"
-<<<<<<< HEAD
 #include "swap/swap.h"
-=======
->>>>>>> catalan-swap
 #include "swapnum/swapnum.h"
 
 namespace {

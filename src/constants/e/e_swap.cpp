@@ -6,10 +6,7 @@
 //   exp(1):   e = 2 + T (1/Q)      exp(-1):   e = (1/T) Q
 #include "constants/e/e_internal.h"
 #include "settings/settings.h"
-<<<<<<< HEAD
 #include "swap/swap.h"
-=======
->>>>>>> catalan-swap
 #include "swapnum/swapnum.h"
 
 namespace {

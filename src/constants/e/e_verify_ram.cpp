@@ -68,7 +68,7 @@ void e_verify_ram(ComputeSettings* settings) {
     bigfloat_compact2(Rc, Rv);
     timer_print_labeled(L"Compute + Verify", t0);
     console_print(L"\n");
-    if (run_test_verify_fault()) corrupt_one_word(Rv);
+    if (run_test_hooks.verify_fault) corrupt_one_word(Rv);
 
     digits_write_hex(settings, Rc, 1, 0, s);
     digits_write_hex(settings, Rv, 1, 1, s);

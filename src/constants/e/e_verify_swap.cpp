@@ -10,10 +10,7 @@
 #include "constants/e/e_internal.h"
 #include "output/output.h"
 #include "settings/settings.h"
-<<<<<<< HEAD
 #include "swap/swap.h"
-=======
->>>>>>> catalan-swap
 #include "swapnum/swapnum.h"
 
 namespace {

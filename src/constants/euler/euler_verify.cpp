@@ -44,7 +44,7 @@ void euler_verify_ram(ComputeSettings* settings) {
     bigfloat_release(&L);
     // The test hook: every bit of the middle word flipped changes the value
     // far above the last digit written.
-    if (run_test_verify_fault()) result.mantissa.words[result.mantissa.length / 2] ^= 0xFFFFFFFFu;
+    if (run_test_hooks.verify_fault) result.mantissa.words[result.mantissa.length / 2] ^= 0xFFFFFFFFu;
     timer_print_labeled(L"Verify", start);
     console_print(L"\n");
     digits_write_hex(settings, &result, 0, 1, level);

@@ -12,10 +12,7 @@
 #include "multiply/swap/swapmul.h"
 #include "runtime/runtime.h"
 #include "settings/settings.h"
-<<<<<<< HEAD
 #include "swap/swap.h"
-=======
->>>>>>> catalan-swap
 #include "swapnum/swapnum.h"
 
 void series_merge_tq_swap(Heap* heap, uint32_t count, BigFloat* T, BigFloat* Q, BigFloat* T_l,
