@@ -90,7 +90,7 @@ void split_rec(const SeriesDescriptor* s, Heap* heap, uint64_t a, uint64_t b, Sw
         if (mark) status_pop();
         return;
     }
-    const uint64_t m = s->split_point(a, b);
+    const uint64_t m = s->split_point(s, a, b);
     SwapFloat Tl, Ql, Pl, Tr, Qr, Pr;
     if (d > 0) status_push_text(L"0", 'G', 0);
     split_rec(s, heap, a, m, &Tl, &Ql, &Pl, c, step, depth + 1, levels, d, upper);
