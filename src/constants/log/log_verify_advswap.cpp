@@ -31,6 +31,18 @@ void shared_value(Heap* heap, uint32_t n, SwapFloat* A, SwapFloat* B, uint32_t a
     swapnum_release_advswap(&M);
 }
 
+// The test hook's fault: bits of a word in the middle of the stored words
+// flip, so every digit from there on differs.
+void corrupt_middle_word(SwapFloat* x) {
+    if (x->length < 3) return;
+    const int64_t at = x->exponent + int64_t(x->length / 2);
+    uint32_t w;
+    swapnum_read_words_advswap(x, at, 1, &w);
+    w ^= 0x5A5A5A5Au;
+    raidfile_write_ptr({x->pointer.file, x->pointer.offset + 4 * (x->length / 2)}, &w, 4,
+                       run_io_buffer, run_io_buffer_bytes);
+}
+
 void log_verify_advswap(ComputeSettings* settings, const VerifyCoefficients* c) {
     int64_t start = timer_now();
     Heap* heap = settings->heap;
@@ -47,8 +59,7 @@ void log_verify_advswap(ComputeSettings* settings, const VerifyCoefficients* c) 
     shared_value(heap, 4801, &A, &B, c->a4801, c->b4801, false, p, k, status);
     shared_value(heap, 8749, &A, &B, c->a8749, c->b8749, true, p, k, status);
     timer_print_labeled(L"Compute + Verify", start);
-    // The test hook's fault: B tripled, so every digit of it differs.
-    if (run_test_verify_fault()) swapnum_mul_u32_inplace_advswap(heap, &B, 3);
+    if (run_test_verify_fault()) corrupt_middle_word(&B);
 
     console_print(L"\n");
     digits_write_hex_advswap(settings, &A, c->integer_digits, 0, status);

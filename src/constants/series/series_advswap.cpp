@@ -288,9 +288,10 @@ void series_sum_advswap(const SeriesDescriptor* s, Heap* heap, SwapFloat* T, Swa
         status_push_text(L"Summing...  ", 'W', 0);
         status_push_percent(0, N);
     }
+    // Status level 0 leaves the console alone.
     if (d >= 1)
         series_status_push_steps_left(plan.count);
-    else
+    else if (status_level >= 1)
         status_redraw_now();
     zero_record(T);
     zero_record(Q);
@@ -303,7 +304,7 @@ void series_sum_advswap(const SeriesDescriptor* s, Heap* heap, SwapFloat* T, Swa
         if (status_level >= 1) status_push_percent(N - step->last, N);
         if (d >= 1)
             series_status_push_steps_left(plan.count);
-        else
+        else if (status_level >= 1)
             status_redraw();
         if (step->hntt_depth > 0 || step->ram_depth > 0) {
             running_sum_to_swap(heap, T, Q, &T_sum, &Q_sum);
