@@ -16,7 +16,9 @@
 # (rchar and wchar of /proc/PID/io, taken at the final key wait) less the
 # digit files and the console text are its swap traffic. Every swap run's
 # digit files must equal the Ram Only ones, and no swap file (tqx_*.sf) may be
-# left behind. The disk's sequential speed is measured with dd and direct I/O
+# left behind. REFERENCE names a file of known decimal digits after the point
+# (e.g. the shared test data's log2.dec.txt): every decimal file's first digits
+# after the point are compared with it as far as it reaches. The disk's sequential speed is measured with dd and direct I/O
 # (DD_MIB, default 2048 MiB).
 set -euo pipefail
 exe=$(readlink -f "$1"); shift
@@ -26,6 +28,7 @@ rounds=${ROUNDS:-1}
 modes=${MODES:-1 2 3}
 constant=${CONSTANT_KEYS:-}
 cap=${MEMORY_CAP:-}
+reference=${REFERENCE:-}
 work=${WORK:-$(mktemp -d /tmp/swap_bench_XXXXXX)}
 mkdir -p "$work"
 trap 'rm -rf "$work"/run_* "$work"/dd.bin' EXIT
@@ -97,5 +100,16 @@ for d in "${sizes[@]}"; do
             done
             echo "  digits: $(mode_name "$m") equals Ram Only (decimal and hexadecimal): $same"
         done
+        if [ -n "$reference" ]; then
+            n=$(wc -c <"$reference")
+            for m in $modes; do
+                for f in "$work/run_$m"/*\ -\ Dec\ -\ *.txt; do
+                    # The digits after the point: the text after the first '.'.
+                    ok=no
+                    cut -d. -f2- "$f" | head -c "$n" | cmp -s - <(head -c "$n" "$reference") && ok=yes
+                    echo "  digits: $(mode_name "$m") $(basename "$f") equals the first $n reference digits: $ok"
+                done
+            done
+        fi
     done
 done

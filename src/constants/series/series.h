@@ -394,8 +394,9 @@ void series_split_advswap_to_ram(const SeriesDescriptor* s, Heap* heap, uint64_t
 // One swap step merged in front of the running sum (T, Q) in swap.
 void series_split_advswap(const SeriesDescriptor* s, Heap* heap, SwapFloat* T, SwapFloat* Q,
                           const SeriesPlanStep* step, uint64_t c, int32_t levels, int32_t d);
-// One step summed exactly in RAM and merged in swap; the running sum moves
-// from (T_sum, Q_sum) to (T, Q) the first time (T's length 0: still in RAM).
+// One step summed in RAM (exactly or at the float level, as the step says)
+// and merged in swap; the running sum moves from (T_sum, Q_sum) to (T, Q)
+// the first time (T's length 0: still in RAM) and never back.
 void series_sum_to_swap(const SeriesDescriptor* s, Heap* heap, SwapFloat* T, SwapFloat* Q,
                         BigFloat* T_sum, BigFloat* Q_sum, const SeriesPlanStep* step, uint64_t c,
                         int32_t levels, int32_t d);

@@ -253,13 +253,10 @@ void series_sum_to_swap(const SeriesDescriptor* s, Heap* heap, SwapFloat* T, Swa
                         BigFloat* T_sum, BigFloat* Q_sum, const SeriesPlanStep* step, uint64_t c,
                         int32_t levels, int32_t d) {
     if (d > 0) status_push_text(L":", 'G', 0);
-    BigInt Ti, Qi, Pi;
-    BigFloat Tf, Qf, Pf;
-    series_split_exact(s, heap, step->first, step->last, &Ti, &Qi, &Pi, step, 0, (uint32_t)levels,
-                       d);
-    series_exact_to_float(s, step->first, &Ti, &Qi, &Pi, &Tf, &Qf, &Pf);
+    // Summed as the step says (exact or at the float level), so a step that
+    // meets the running sum already in swap gets the words it gets in RAM.
     SwapFloat Ts, Qs, Ps;
-    move_range(heap, &Tf, &Qf, &Pf, &Ts, &Qs, &Ps);
+    leaf_to_swap(s, heap, step->first, step->last, &Ts, &Qs, &Ps, c, step, levels, d);
     if (d > 0) status_pop();
     running_sum_to_swap(heap, T, Q, T_sum, Q_sum);
     merge_in_front(s, heap, T, Q, &Ts, &Qs, &Ps, step, c, levels, d);
