@@ -106,7 +106,7 @@ for d in "${sizes[@]}"; do
                 for f in "$work/run_$m"/*\ -\ Dec\ -\ *.txt; do
                     # The digits after the point: the text after the first '.'.
                     ok=no
-                    cut -d. -f2- "$f" | head -c "$n" | cmp -s - <(head -c "$n" "$reference") && ok=yes
+                    cmp -s -n "$n" <(cut -d. -f2- "$f") "$reference" && ok=yes
                     echo "  digits: $(mode_name "$m") $(basename "$f") equals the first $n reference digits: $ok"
                 done
             done
