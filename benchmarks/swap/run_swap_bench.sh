@@ -104,11 +104,13 @@ for d in "${sizes[@]}"; do
             echo "  digits: $(mode_name "$m") equals Ram Only (decimal and hexadecimal): $same"
         done
         if [ -n "$reference" ]; then
+            n=$(wc -c <"$reference")
             for m in $modes; do
                 for f in "$work/run_$m"/*\ -\ Dec\ -\ *.txt; do
-                    n=$(( $(wc -c <"$reference") ))
-                    if cmp -s -n "$n" <(cut -c3- "$f" | head -c "$n") "$reference"; then ok=yes; else ok=no; fi
-                    echo "  reference: $(mode_name "$m") $(basename "$f") equals the first $n reference digits: $ok"
+                    # The digits after the point: the text after the first '.'.
+                    ok=no
+                    cmp -s -n "$n" <(cut -d. -f2- "$f") "$reference" && ok=yes
+                    echo "  digits: $(mode_name "$m") $(basename "$f") equals the first $n reference digits: $ok"
                 done
             done
         fi

@@ -23,8 +23,8 @@ void menu_select_mode(ComputeSettings* s) {
     uint32_t k = s->thread_exponent;
     uint64_t fixed = saturating_add(saturating_add(s->twiddle_bytes, s->overhead_bytes),
                                     settings_process_bytes(k));
-    // A mode is offered only where the size allows it and the constant's
-    // dispatcher runs it: nothing refuses a mode after Start.
+    // A mode is offered only where the size allows it and the constant runs
+    // it (and every mode below it), so no offered mode is refused at Start.
     const bool known = s->constant_id < CONSTANT_ID_COUNT;
     uint32_t rows = 1;
     if (s->decimal_digits >= BASIC_SWAP_MIN_DIGITS && known && CONSTANT_BASIC_SWAP[s->constant_id])

@@ -286,20 +286,19 @@ TEST(E2eCustomCompute, LastDigitsBlockLayout) {
     }
 }
 
-// The mode menu offers a swap mode only to a constant that runs it (Log(2)
-// does not yet); a mode chosen for another constant before the switch is
-// refused at Start, before any memory is taken.
-TEST(E2eCustomCompute, SwapNotYetAvailable) {
+// The mode menu offers a swap mode only to a constant that runs it: the
+// Euler-Mascheroni constant runs Basic Swap but not Advanced Swap, so no
+// offered mode is refused at Start.
+TEST(E2eCustomCompute, ModeMenuOffersOnlyTheConstantsModes) {
     WorkDir d;
-    RunResult menu = run_program(d, "3\n1\n4\n3\n100000000\n8\n2\n1\n");
-    EXPECT_FALSE(has(menu.out, "Basic Disk Swapping")) << menu.out;
-    EXPECT_FALSE(has(menu.out, "Advanced Disk Swapping")) << menu.out;
-    EXPECT_TRUE(has(menu.out, "\noption: option: \n")) << "2 is not offered";
-    RunResult swap = run_program(d, "3\n3\n50000000\n8\n2\n1\n4\n0\n");
-    EXPECT_TRUE(has(swap.out, "Basic Swap computations are not yet available in this version."))
-        << swap.out;
-    EXPECT_FALSE(has(swap.out, "Allocating and Reserving Memory"));
-    EXPECT_EQ(swap.code, 1);
+    RunResult eu = run_program(d, "3\n1\n10\n3\n100000000\n8\n3\n");
+    EXPECT_TRUE(has(eu.out, " 1      Ram Only                ")) << eu.out;
+    EXPECT_TRUE(has(eu.out, " 2      Basic Disk Swapping     "));
+    EXPECT_FALSE(has(eu.out, " 3      Advanced Disk Swapping  "));
+    EXPECT_FALSE(has(eu.out, "Allocating and Reserving Memory"));
+    RunResult log2 = run_program(d, "3\n1\n4\n3\n100000000\n8\n");
+    EXPECT_TRUE(has(log2.out, " 2      Basic Disk Swapping     "));
+    EXPECT_TRUE(has(log2.out, " 3      Advanced Disk Swapping  "));
 }
 
 } // namespace

@@ -243,23 +243,36 @@ double series_stirling(double x);
 struct SeriesDescriptor {
     // Term k >= 1 as three new blocks of heap (Q first, then P, then T):
     // P = p(k), Q = q(k), T = p(k) a(k), all positive.
-    void (*term)(Heap* heap, uint64_t k, WordArray* T, WordArray* Q, WordArray* P);
+    void (*term)(const SeriesDescriptor* s, Heap* heap, uint64_t k, WordArray* T, WordArray* Q,
+                 WordArray* P);
     // S(x): estimated words of Q(0, x), and of T; S(b) - S(a) sizes a range.
-    long double (*size)(long double x);
+    long double (*size)(const SeriesDescriptor* s, long double x);
     // E(x): estimated words of P(0, x) (the swap modes' memory checks).
-    long double (*p_size)(long double x);
+    long double (*p_size)(const SeriesDescriptor* s, long double x);
     // Where [first, last) splits so both halves have the same estimated size;
     // first < result < last for ranges of balanced_terms or more.
-    uint64_t (*split_point)(uint64_t first, uint64_t last);
-    long double terms_per_word; // c: N = c p + 1 terms for p words
+    uint64_t (*split_point)(const SeriesDescriptor* s, uint64_t first, uint64_t last);
+    long double terms_per_word; // c: N = c p + 1 terms for p words; 0: N = p / w + 1
+                                // with the quotient rounded to a double
     long double words_per_term; // w: a range from term x needs p - w x words
     uint64_t leaf_terms;        // exact ranges up to this size run on WordArrays
     uint64_t balanced_terms;    // sequential ranges from this size split at split_point
     int32_t alternating;        // term k carries the sign (-1)^k
-    int32_t strip_float_leaves; // float leaves drop Q's and P's zero low words
+    int32_t strip_float_leaves; // float leaves drop Q's and P's zero low words: 1 at
+                                // the top recursion's leaves, 2 also under its threads
     // Advanced Swap recursions: after each half Q's low zero words go, and
     // P's too where a bit is set (SERIES_TRIM_P_LOWER, SERIES_TRIM_P_UPPER).
     uint32_t advswap_trim_p;
+    // The instance's own parameter, read by its hooks (n^2 of ArcCoth(n)).
+    uint64_t parameter;
+    // Optional: T, Q, P of a whole short range [first, last) in three new
+    // blocks, in place of single terms merged word by word: exact leaves up
+    // to leaf_terms and float leaves up to block_float_terms use it.
+    void (*block)(const SeriesDescriptor* s, Heap* heap, uint64_t first, uint64_t last,
+                  WordArray* T, WordArray* Q, WordArray* P);
+    uint64_t block_float_terms;
+    // Ram Only and Basic Swap print the term count without "Summing Series:".
+    int32_t bare_term_count;
 };
 constexpr uint32_t SERIES_TRIM_P_LOWER = 1; // the lower recursion (leaves in RAM)
 constexpr uint32_t SERIES_TRIM_P_UPPER = 2; // the upper recursion
@@ -413,8 +426,9 @@ void series_split_advswap_to_ram(const SeriesDescriptor* s, Heap* heap, uint64_t
 // One swap step merged in front of the running sum (T, Q) in swap.
 void series_split_advswap(const SeriesDescriptor* s, Heap* heap, SwapFloat* T, SwapFloat* Q,
                           const SeriesPlanStep* step, uint64_t c, int32_t levels, int32_t d);
-// One step summed exactly in RAM and merged in swap; the running sum moves
-// from (T_sum, Q_sum) to (T, Q) the first time (T's length 0: still in RAM).
+// One step summed in RAM (exactly or at the float level, as the step says)
+// and merged in swap; the running sum moves from (T_sum, Q_sum) to (T, Q)
+// the first time (T's length 0: still in RAM) and never back.
 void series_sum_to_swap(const SeriesDescriptor* s, Heap* heap, SwapFloat* T, SwapFloat* Q,
                         BigFloat* T_sum, BigFloat* Q_sum, const SeriesPlanStep* step, uint64_t c,
                         int32_t levels, int32_t d);

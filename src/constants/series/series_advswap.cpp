@@ -90,7 +90,7 @@ void split_rec(const SeriesDescriptor* s, Heap* heap, uint64_t a, uint64_t b, Sw
         if (mark) status_pop();
         return;
     }
-    const uint64_t m = s->split_point(a, b);
+    const uint64_t m = s->split_point(s, a, b);
     SwapFloat Tl, Ql, Pl, Tr, Qr, Pr;
     if (d > 0) status_push_text(L"0", 'G', 0);
     const bool trim_p = s->advswap_trim_p & (upper ? SERIES_TRIM_P_UPPER : SERIES_TRIM_P_LOWER);
@@ -256,13 +256,10 @@ void series_sum_to_swap(const SeriesDescriptor* s, Heap* heap, SwapFloat* T, Swa
                         BigFloat* T_sum, BigFloat* Q_sum, const SeriesPlanStep* step, uint64_t c,
                         int32_t levels, int32_t d) {
     if (d > 0) status_push_text(L":", 'G', 0);
-    BigInt Ti, Qi, Pi;
-    BigFloat Tf, Qf, Pf;
-    series_split_exact(s, heap, step->first, step->last, &Ti, &Qi, &Pi, step, 0, (uint32_t)levels,
-                       d);
-    series_exact_to_float(s, step->first, &Ti, &Qi, &Pi, &Tf, &Qf, &Pf);
+    // Summed as the step says (exact or at the float level), so a step that
+    // meets the running sum already in swap gets the words it gets in RAM.
     SwapFloat Ts, Qs, Ps;
-    move_range(heap, &Tf, &Qf, &Pf, &Ts, &Qs, &Ps);
+    leaf_to_swap(s, heap, step->first, step->last, &Ts, &Qs, &Ps, c, step, levels, d);
     if (d > 0) status_pop();
     running_sum_to_swap(heap, T, Q, T_sum, Q_sum);
     merge_in_front(s, heap, T, Q, &Ts, &Qs, &Ps, step, c, levels, d);
@@ -291,9 +288,10 @@ void series_sum_advswap(const SeriesDescriptor* s, Heap* heap, SwapFloat* T, Swa
         status_push_text(L"Summing...  ", 'W', 0);
         status_push_percent(0, N);
     }
+    // Status level 0 leaves the console alone.
     if (d >= 1)
         series_status_push_steps_left(plan.count);
-    else
+    else if (status_level >= 1)
         status_redraw_now();
     zero_record(T);
     zero_record(Q);
@@ -306,7 +304,7 @@ void series_sum_advswap(const SeriesDescriptor* s, Heap* heap, SwapFloat* T, Swa
         if (status_level >= 1) status_push_percent(N - step->last, N);
         if (d >= 1)
             series_status_push_steps_left(plan.count);
-        else
+        else if (status_level >= 1)
             status_redraw();
         if (step->hntt_depth > 0 || step->ram_depth > 0) {
             running_sum_to_swap(heap, T, Q, &T_sum, &Q_sum);

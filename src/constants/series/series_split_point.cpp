@@ -18,5 +18,5 @@ uint64_t series_split_balanced(long double (*size)(long double), uint64_t first,
 
 uint64_t series_split_small(const SeriesDescriptor* s, uint64_t first, uint64_t last) {
     if (last - first < s->balanced_terms) return first + (last - first) / 2;
-    return s->split_point(first, last);
+    return s->split_point(s, first, last);
 }

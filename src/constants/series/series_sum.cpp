@@ -16,7 +16,7 @@ static void sum(const SeriesDescriptor* s, Heap* heap, BigFloat* T, BigFloat* Q,
     SeriesPlan plan;
     uint64_t N = series_plan_build(s, &plan, M, pw, levels, swap ? 2 : 1);
     if (status_level >= 1) {
-        console_print(L"Summing Series:  ");
+        if (!s->bare_term_count) console_print(L"Summing Series:  ");
         console_print_grouped(N, 0);
         console_print(L" terms\n");
     }
