@@ -69,5 +69,7 @@ void euler_series_c_ram_entry(Heap* heap, BigFloat* T, BigFloat* Q, uint64_t p, 
                               int32_t k, int32_t status_level);
 void euler_series_c_ram(Heap* heap, BigFloat* T, BigFloat* Q, uint64_t p, uint32_t a, int32_t L,
                         int32_t status_level);
+void euler_series_c_swap_entry(Heap* heap, BigFloat* T, BigFloat* Q, uint64_t p, uint32_t a,
+                               int32_t k, int32_t status_level);
 uint64_t euler_series_c_plan(SeriesPlan* plan, uint64_t free_bytes, uint64_t p, uint32_t a,
                              int32_t L, int32_t mode);

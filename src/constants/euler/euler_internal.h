@@ -186,36 +186,15 @@ void euler_series_ab_step(Heap* heap, int32_t part, EulerAbTerms* sums, const Se
                           uint64_t p, uint32_t a, int64_t R, int32_t t, int32_t detail);
 
 // ---------------------------------------------------------------------------
-// Series C (euler_c_exact.cpp, euler_c_float.cpp)
+// Series C (euler_c_series.cpp, euler_c_ram.cpp)
 // ---------------------------------------------------------------------------
 
 // Term k: T = P = (2k - 1)^3, Q = k 2^(2a + 5).
 void euler_bsr_terms(Heap* heap, uint32_t a, uint64_t k, BigInt* T, BigInt* Q, BigInt* P);
-void euler_bsr_rec(Heap* heap, uint32_t a, uint64_t f, uint64_t l, BigInt* T, BigInt* Q, BigInt* P,
-                   const SeriesPlanStep* step, int32_t depth, int32_t L, int32_t w);
-void euler_bsr_parallel(Heap* heap, uint32_t a, uint64_t f, uint64_t l, BigInt* T, BigInt* Q,
-                        BigInt* P, int32_t L);
-void euler_bsr_seq(Heap* heap, uint32_t a, uint64_t f, uint64_t l, BigInt* T, BigInt* Q, BigInt* P);
-// P may be null (not wanted).
-void euler_series_c_parallel(Heap* heap, uint32_t a, uint64_t f, uint64_t l, BigFloat* T,
-                             BigFloat* Q, BigFloat* P, uint64_t p, const SeriesPlanStep* step,
-                             int32_t depth, int32_t L, int32_t w);
-void euler_series_c_fork(Heap* heap, uint32_t a, uint64_t f, uint64_t l, BigFloat* T, BigFloat* Q,
-                         BigFloat* P, uint64_t p, int32_t L);
-void euler_series_c_leaf(Heap* heap, uint32_t a, uint64_t f, uint64_t l, BigFloat* T, BigFloat* Q,
-                         BigFloat* P, uint64_t p);
-// Folds the step's block in front of the running pair (T, Q): exactly
-// (sum_a) or truncated (sum_b).
-void euler_series_c_sum_a(Heap* heap, BigFloat* T, BigFloat* Q, const SeriesPlanStep* step,
-                          uint64_t p, uint32_t a, int32_t L, int32_t w);
-void euler_series_c_sum_b(Heap* heap, BigFloat* T, BigFloat* Q, const SeriesPlanStep* step,
-                          uint64_t p, uint32_t a, int32_t L, int32_t w);
-// T / Q = Tb / Qb + (Pb / Qb) (T / Q): the block's three numbers (consumed)
-// folded in front of the running pair, cut to the precisions at the block's
-// first and last terms.
-void euler_series_c_fold(Heap* heap, BigFloat* T, BigFloat* Q, BigFloat* Tb, BigFloat* Qb,
-                         BigFloat* Pb, const SeriesPlanStep* step, uint64_t p, uint32_t a,
-                         int32_t L, int32_t w);
+// Series C for n = 2^a as an instance of the series template.
+SeriesDescriptor euler_series_c_descriptor(uint32_t a);
+// Thread levels of series C for the thread exponent k: 0, 2 or k + 2.
+int32_t euler_series_c_levels(int32_t k);
 
 // ---------------------------------------------------------------------------
 // The series part of a run (euler_quotient.cpp)

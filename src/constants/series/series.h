@@ -244,7 +244,32 @@ struct SeriesDescriptor {
     uint64_t balanced_terms;    // sequential ranges from this size split at split_point
     int32_t alternating;        // term k carries the sign (-1)^k
     int32_t strip_float_leaves; // float leaves drop Q's and P's zero low words
+
+    // An instance whose terms and estimates depend on a run parameter (the a
+    // of the Euler-Mascheroni series C) is made per run; these hooks take its
+    // descriptor. A null hook keeps the default named with it.
+    uint64_t parameter = 0;
+    // Term k as three new BigInts, a power of two of Q kept in its shift;
+    // when set, single terms come from it on every level and no range is a
+    // WordArray leaf (leaf_terms 0).
+    void (*term_int)(const SeriesDescriptor* s, Heap* heap, uint64_t k, BigInt* T, BigInt* Q,
+                     BigInt* P) = nullptr;
+    // Words a range from term x needs under working precision c (c - w x).
+    uint64_t (*precision_at)(const SeriesDescriptor* s, uint64_t c, uint64_t x) = nullptr;
+    // Split point of [first, last) (split_point).
+    uint64_t (*split_at)(const SeriesDescriptor* s, uint64_t first, uint64_t last) = nullptr;
+    // The memory plan (series_plan_build).
+    uint64_t (*plan)(const SeriesDescriptor* s, SeriesPlan* plan, uint64_t M, uint64_t p, int32_t L,
+                     int32_t mode) = nullptr;
+    // Float ranges of fewer terms merge uncut: their numbers are a few words.
+    uint64_t full_precision_terms = 0;
+    // The driver's line before the term count ("Summing Series:  ").
+    const wchar_t* title = nullptr;
 };
+
+// The instance's precision at term x and split point, through its hooks.
+uint64_t series_precision_at(const SeriesDescriptor* s, uint64_t c, uint64_t x);
+uint64_t series_split_at(const SeriesDescriptor* s, uint64_t first, uint64_t last);
 
 // Split point of [first, last) where size() reaches the mean of its values at
 // the ends: the least mid with (size(first) + size(last)) / 2 <= size(mid),

@@ -14,9 +14,11 @@ static void sum(const SeriesDescriptor* s, Heap* heap, BigFloat* T, BigFloat* Q,
     int32_t d = status_level >= 2 ? status_level : 0;
     uint64_t M = heap_free_bytes(heap);
     SeriesPlan plan;
-    uint64_t N = series_plan_build(s, &plan, M, pw, levels, swap ? 2 : 1);
+    const int32_t mode = swap ? 2 : 1;
+    uint64_t N = s->plan ? s->plan(s, &plan, M, pw, levels, mode)
+                         : series_plan_build(s, &plan, M, pw, levels, mode);
     if (status_level >= 1) {
-        console_print(L"Summing Series:  ");
+        console_print(s->title ? s->title : L"Summing Series:  ");
         console_print_grouped(N, 0);
         console_print(L" terms\n");
     }
