@@ -16,8 +16,11 @@
 # (rchar and wchar of /proc/PID/io, taken at the final key wait) less the
 # digit files and the console text are its swap traffic. Every swap run's
 # digit files must equal the Ram Only ones, and no swap file (tqx_*.sf) may be
-# left behind. The disk's sequential speed is measured with dd and direct I/O
-# (DD_MIB, default 2048 MiB).
+# left behind. With REFERENCE (a file of the constant's decimal digits after
+# the point, e.g. the shared test data's euler.dec.txt) every run's decimal
+# digits are checked against its prefix. The disk's sequential speed is
+# measured with dd and direct I/O (DD_MIB, default 2048 MiB). The
+# Euler-Mascheroni constant (with refinement): CONSTANT_KEYS='1\n10\n'.
 set -euo pipefail
 exe=$(readlink -f "$1"); shift
 sizes=("$@")
@@ -26,6 +29,7 @@ rounds=${ROUNDS:-1}
 modes=${MODES:-1 2 3}
 constant=${CONSTANT_KEYS:-}
 cap=${MEMORY_CAP:-}
+reference=${REFERENCE:-}
 work=${WORK:-$(mktemp -d /tmp/swap_bench_XXXXXX)}
 mkdir -p "$work"
 trap 'rm -rf "$work"/run_* "$work"/dd.bin' EXIT
@@ -97,5 +101,14 @@ for d in "${sizes[@]}"; do
             done
             echo "  digits: $(mode_name "$m") equals Ram Only (decimal and hexadecimal): $same"
         done
+        if [ -n "$reference" ]; then
+            n=$(wc -c <"$reference")
+            for m in $modes; do
+                f=$(ls "$work/run_$m"/*\ -\ Dec\ -\ *.txt | head -1)
+                ok=no
+                cmp -s -n "$n" <(tail -c +3 "$f") "$reference" && ok=yes
+                echo "  digits: $(mode_name "$m") first $n decimal digits equal $(basename "$reference"): $ok"
+            done
+        fi
     done
 done

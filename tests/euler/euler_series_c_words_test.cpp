@@ -2,11 +2,13 @@
 // its own recursions: the fixture hashes were taken from those recursions
 // (normalized T and Q, low zero words moved into the exponent) before they
 // were replaced, over the short path, exact and truncated blocks and thread
-// levels 0, 2 and 5.
+// levels 0, 2 and 5. Its Basic Swap form, the template's, gives them too with
+// a pool that makes the plan halve blocks and merge them in swap.
 #include <gtest/gtest.h>
 
 #include "constants/euler/euler_internal.h"
 #include "euler_test_util.h"
+#include "swap/swap_test_util.h"
 
 namespace {
 
@@ -52,6 +54,31 @@ TEST(EulerSeriesCWords, SameWordsAsItsOwnRecursions) {
         bigfloat_release(&Q);
     }
     EXPECT_EQ(heap->live_blocks, 0u);
+
+    LowSwapRoutes low;
+    SwapDisks disks(2);
+    const uint64_t pool = 1 << 20;
+    SeriesPlan plan;
+    euler_series_c_plan(&plan, pool - (64 << 10), 30000, 18, 4, 2);
+    auto [halved, merged] = plan_swap_use(&plan);
+    EXPECT_TRUE(halved);
+    EXPECT_TRUE(merged);
+    for (const Case& c : cases) {
+        Heap small;
+        ASSERT_EQ(heap_init(nullptr, &small, pool), 0);
+        BigFloat T, Q;
+        // The thread exponent whose levels are c.L (0, 2, k + 2).
+        const int32_t k = c.L == 0 ? 0 : c.L == 2 ? 1 : c.L - 2;
+        euler_series_c_swap_entry(&small, &T, &Q, c.p, c.a, k, 0);
+        bigfloat_strip_low_zeros(&small, &T);
+        bigfloat_strip_low_zeros(&small, &Q);
+        EXPECT_EQ(value_hash(Q, value_hash(T)), c.hash) << "swap " << c.p << " " << c.a;
+        bigfloat_release(&T);
+        bigfloat_release(&Q);
+        EXPECT_EQ(small.live_blocks, 0u);
+        heap_destroy(&small);
+    }
+    EXPECT_TRUE(disks.files().empty());
 }
 
 } // namespace

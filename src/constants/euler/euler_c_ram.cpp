@@ -43,12 +43,17 @@ uint64_t euler_series_c_plan(SeriesPlan* plan, uint64_t free_bytes, uint64_t p, 
         if (i == 0) {
             st.split_depth = (uint32_t)split;
             if (mode == 2) {
-                uint64_t m =
-                    (uint64_t)std::floor((double)st.precision * sysinfo_series_c_factor) * 4;
+                // The block's numbers, and the scratch of one product of
+                // its precision, which they do not count.
+                uint64_t pw = st.precision;
+                uint64_t m1 = mulsize_multiply_memory(pw, (uint32_t)L);
+                uint64_t m2 = mulsize_multiply_memory_mt(pw, (uint32_t)L, 1, 1);
+                uint64_t m = (uint64_t)std::floor((double)pw * sysinfo_series_c_factor) * 4 +
+                             (m1 > m2 ? m1 : m2);
                 euler_plan_swap_fields(&st, m, free_bytes);
             }
         }
-        euler_plan_halvings(w, st.swap_merge != 0, &threshold, &split, &i);
+        euler_plan_halvings(w, &threshold, &split, &i);
         series_plan_push(plan, &st);
         f = l;
     } while (l < N);

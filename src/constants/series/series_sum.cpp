@@ -42,6 +42,10 @@ static void sum(const SeriesDescriptor* s, Heap* heap, BigFloat* T, BigFloat* Q,
     if (d >= 1) series_status_pop(3);
     if (status_level >= 1) series_status_pop(1);
 
+    // Once a step has halved or merged in swap, the running sum waits in swap
+    // before every later step and merges there, whatever order the plan
+    // gives its steps.
+    bool sum_in_swap = false;
     while (plan.count) {
         step = &plan.steps[--plan.count];
         if (status_level >= 1) status_push_percent(N - step->last, N);
@@ -49,10 +53,18 @@ static void sum(const SeriesDescriptor* s, Heap* heap, BigFloat* T, BigFloat* Q,
             series_status_push_steps_left(plan.count);
         else if (status_level >= 1)
             status_redraw();
-        if (swap)
-            series_step_swap(s, heap, T, Q, step, pw, levels, d);
-        else
+        if (swap) {
+            sum_in_swap = sum_in_swap || step->ram_depth || step->swap_merge;
+            SeriesPlanStep st = *step;
+            if (sum_in_swap) {
+                bigfloat_move_to_swap(T);
+                bigfloat_move_to_swap(Q);
+                st.swap_merge = 1;
+            }
+            series_step_swap(s, heap, T, Q, &st, pw, levels, d);
+        } else {
             series_step_ram(s, heap, T, Q, step, pw, levels, d, step->float_level == 0);
+        }
         if (d >= 1) series_status_pop(3);
         if (status_level >= 1) series_status_pop(1);
     }

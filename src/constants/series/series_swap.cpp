@@ -89,8 +89,12 @@ void series_split_swap(const SeriesDescriptor* s, Heap* heap, uint64_t first, ui
         const uint64_t l1 = T1.mantissa.length, l2 = T2.mantissa.length;
         push_size(L"-  ", l1 > l2 ? l1 : l2);
     }
-    series_merge_swap(heap, T, Q, P, &T1, &Q1, &P1, &T2, &Q2, &P2, series_precision_at(s, c, first),
-                      series_precision_at(s, c, m), (uint32_t)levels);
+    // The halves of an exact step merge uncut: the step's numbers are the
+    // exact integers of the Ram Only step, whatever the size estimates say.
+    const bool exact = step->float_level == 0;
+    series_merge_swap(heap, T, Q, P, &T1, &Q1, &P1, &T2, &Q2, &P2,
+                      exact ? SERIES_NO_CUT : series_precision_at(s, c, first),
+                      exact ? SERIES_NO_CUT : series_precision_at(s, c, m), (uint32_t)levels);
     if (flag > 0) series_status_pop(2);
 }
 
