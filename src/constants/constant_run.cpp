@@ -8,7 +8,7 @@
 #include "runtime/runtime.h"
 
 static void run(ComputeSettings* settings, ConstantComputeRam compute, uint32_t integer_digits,
-                uint32_t secondary, bool swap) {
+                uint32_t secondary, bool swap, bool compact) {
     Heap* heap = settings->heap;
     uint64_t p = settings->precision_words;
     uint32_t k = settings->thread_exponent;
@@ -19,7 +19,7 @@ static void run(ComputeSettings* settings, ConstantComputeRam compute, uint32_t 
     if (swap) mantissa_make_resident(heap, &result.mantissa, 0);
     // The free space above the result is one piece for the table and the
     // conversion.
-    bigfloat_compact1(&result);
+    if (compact) bigfloat_compact1(&result);
     console_print(L"\n");
     digits_write_hex(settings, &result, integer_digits, secondary, status);
     console_print(L"\n");
@@ -32,10 +32,15 @@ static void run(ComputeSettings* settings, ConstantComputeRam compute, uint32_t 
 
 void constant_run_ram(ComputeSettings* settings, ConstantComputeRam compute,
                       uint32_t integer_digits, uint32_t secondary) {
-    run(settings, compute, integer_digits, secondary, false);
+    run(settings, compute, integer_digits, secondary, false, true);
 }
 
 void constant_run_swap(ComputeSettings* settings, ConstantComputeRam compute,
                        uint32_t integer_digits, uint32_t secondary) {
-    run(settings, compute, integer_digits, secondary, true);
+    run(settings, compute, integer_digits, secondary, true, true);
+}
+
+void constant_run_swap_in_place(ComputeSettings* settings, ConstantComputeRam compute,
+                                uint32_t integer_digits, uint32_t secondary) {
+    run(settings, compute, integer_digits, secondary, true, false);
 }

@@ -31,6 +31,11 @@ void constant_run_ram(ComputeSettings* settings, ConstantComputeRam compute,
 // the Basic Swap table and conversion.
 void constant_run_swap(ComputeSettings* settings, ConstantComputeRam compute,
                        uint32_t integer_digits, uint32_t secondary);
+// The same without moving the result down the pool first: for a compute
+// function that returns its result in RAM where its last sum made it, which
+// leaves the pool above it free once the result moves to swap (Log).
+void constant_run_swap_in_place(ComputeSettings* settings, ConstantComputeRam compute,
+                                uint32_t integer_digits, uint32_t secondary);
 
 // Constants whose dispatcher runs Advanced Swap mode; the run refuses that
 // mode before taking memory for any other.

@@ -22,6 +22,6 @@ const ConstantDispatcher CONSTANT_DISPATCHERS[CONSTANT_ID_COUNT] = {
     euler_dispatch,     // 10 Euler-Mascheroni constant
 };
 
-const uint8_t CONSTANT_BASIC_SWAP[CONSTANT_ID_COUNT] = {1, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1};
+const uint8_t CONSTANT_BASIC_SWAP[CONSTANT_ID_COUNT] = {1, 1, 0, 1, 1, 1, 0, 0, 0, 0, 1};
 
-const uint8_t CONSTANT_ADVANCED_SWAP[CONSTANT_ID_COUNT] = {1, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+const uint8_t CONSTANT_ADVANCED_SWAP[CONSTANT_ID_COUNT] = {1, 1, 0, 1, 1, 1, 0, 0, 0, 0, 0};

@@ -145,26 +145,17 @@ TEST(E2eCustomCompute, ModeMenuFollowsTheSize) {
         r.out, "  (beta)\n\n*Memory usage in Advanced Swap Mode can be adjusted (up or down).\n"));
 }
 
-TEST(E2eCustomCompute, AdvancedSwapRefusals) {
+TEST(E2eCustomCompute, AdvancedSwapScreen) {
     WorkDir d;
-    RunResult cat = run_program(d, "3\n1\n9\n2\n2\n3\n100000000\n8\n3\n0\n");
-    std::string s = last_screen(cat.out);
-    EXPECT_TRUE(has(
-        s,
-        "  0     Catalan Ramanujan does not support Advanced Swap Mode yet.\n\noption: option: \n"))
-        << s;
+    RunResult log2 = run_program(d, "3\n1\n4\n3\n100000000\n8\n3\n");
+    std::string s = last_screen(log2.out);
+    EXPECT_TRUE(has(s, "  8     Computation Mode:    Advanced Swap")) << s;
     EXPECT_TRUE(has(s, " 10     I/O Buffer:       "));
     EXPECT_TRUE(has(s, " 12     Memory Needed:    "));
     EXPECT_TRUE(has(s, "  ( Minimum = "));
-    EXPECT_EQ(cat.code, 1);
-
-    RunResult euler = run_program(d, "3\n1\n10\n3\n100000000\n8\n3\n0\n");
-    EXPECT_TRUE(has(
-        last_screen(euler.out),
-        "  0     Euler's Constant does not support Advanced Swap Mode yet.\n\noption: option: \n"));
 
     // Lowering the digits makes it Basic Swap, and startable again.
-    RunResult back = run_program(d, "3\n1\n10\n3\n100000000\n8\n3\n3\n60000000\n");
+    RunResult back = run_program(d, "3\n1\n4\n3\n100000000\n8\n3\n3\n60000000\n");
     std::string b = last_screen(back.out);
     EXPECT_TRUE(has(
         b, "  8     Computation Mode:    Basic Swap\n  9     Swap Disks:          None Selected"));
@@ -284,18 +275,20 @@ TEST(E2eCustomCompute, LastDigitsBlockLayout) {
     }
 }
 
-// Both swap modes run Sqrt(n), the Golden Ratio and Pi; other constants
-// refuse them before any memory is taken.
-TEST(E2eCustomCompute, SwapNotYetAvailable) {
+// The mode menu offers a swap mode only to a constant that runs it: Catalan's
+// constant (not yet in a swap mode) gets Ram Only alone at any size, so no
+// offered mode is refused at Start.
+TEST(E2eCustomCompute, ModeMenuOffersOnlyTheConstantsModes) {
     WorkDir d;
-    RunResult swap = run_program(d, "3\n1\n2\n3\n50000000\n8\n2\n0\n");
-    EXPECT_TRUE(has(swap.out, "Basic Swap computations are not yet available in this version."));
-    EXPECT_EQ(swap.code, 1);
-    RunResult advanced = run_program(d, "3\n1\n2\n3\n100000000\n8\n3\n0\n");
-    EXPECT_TRUE(has(advanced.out,
-                    "Advanced Swap computations are not yet available in this version."));
-    EXPECT_FALSE(has(advanced.out, "Allocating and Reserving Memory"));
-    EXPECT_EQ(advanced.code, 1);
+    RunResult cat = run_program(d, "3\n1\n9\n3\n100000000\n8\n3\n2\n");
+    EXPECT_TRUE(has(cat.out, " 1      Ram Only                ")) << cat.out;
+    EXPECT_FALSE(has(cat.out, " 2      Basic Disk Swapping     "));
+    EXPECT_FALSE(has(cat.out, " 3      Advanced Disk Swapping  "));
+    EXPECT_TRUE(has(cat.out, "\noption: option: option: ")) << "2 and 3 are refused";
+    EXPECT_FALSE(has(cat.out, "Allocating and Reserving Memory"));
+    RunResult log2 = run_program(d, "3\n1\n4\n3\n100000000\n8\n");
+    EXPECT_TRUE(has(log2.out, " 2      Basic Disk Swapping     "));
+    EXPECT_TRUE(has(log2.out, " 3      Advanced Disk Swapping  "));
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 // exact one, and empty ranges and steps that must change nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "arccoth_reference.h"
 #include "constants/log/log_internal.h"
@@ -80,6 +82,105 @@ TEST(ArccothPlan, StepsCoverTheRangeWithoutGaps) {
             series_plan_release(&plan);
         }
     }
+}
+
+// The swap types' memory checks of a step, as the plan's description words
+// them: U the words of the step's Q and 100 more, V the bytes of its P, Q and
+// T, F the words still needed at its start, M the free bytes, e the thread
+// levels.
+struct Checks {
+    uint32_t mul_halvings = 0, hntt_halvings = 0, mul_short = 0, hntt_short = 0;
+};
+
+Checks checks_of(double w, uint64_t t, uint64_t hi, uint64_t F, uint64_t M, uint32_t e, int type) {
+    auto s = [](long double x) { return arccoth_p_words(x); };
+    auto mm = [e](uint64_t x) { return mulsize_multiply_memory(x, e); };
+    auto mt = [e](uint64_t x) { return mulsize_multiply_memory_mt(x, e, 1, 1); };
+    auto hb = [e](uint64_t x) { return mulsize_hntt_bytes(x, e); };
+    Checks c;
+    uint64_t U = (uint64_t)(arccoth_q_words(w, hi) - arccoth_q_words(w, t)) + 100;
+    uint64_t V = (uint64_t)(4 * ((3 * s(hi) + 2 * (long double)w * hi) -
+                                 (3 * s(t) + 2 * (long double)w * t))) +
+                 1;
+    uint64_t W = U >> 1;
+    if (type == 3) {
+        c.hntt_short = M < hb(U);
+        while (hb(W) > M) {
+            c.hntt_halvings++;
+            U = W + 10;
+            V = V / 2 + 10;
+            W = U >> 1;
+        }
+    }
+    c.mul_short = M < mm(U) + V + 32 * F;
+    if (std::max(mm(W), mt(W)) + 24 * U + V > M) {
+        for (;;) {
+            c.mul_halvings++;
+            uint64_t W2 = (W + 10) >> 1, V2 = V / 2 + 10;
+            if (M >= std::max(mm(W2), mt(W2)) + 24 * (W + 10) + V2) break;
+            U = W + 10;
+            W = W2;
+            V = V2;
+        }
+    }
+    return c;
+}
+
+// Types 2 and 3 mark the exact steps by the checks above, at pools where
+// steps halve and merge in swap (a step whose merge runs in swap keeps the
+// next steps exact, so the steps differ from type 1's); the type 1 plan of
+// the same size has no marks. A pool that cannot hold even the smallest
+// products ends the run ("Insufficient Memory") instead of halving forever.
+TEST(ArccothPlan, SwapTypesMarkTheExactSteps) {
+    struct Case {
+        uint32_t n;
+        uint64_t p, M;
+        uint32_t e;
+        int type;
+    } cases[] = {{26, 6002, 320 << 10, 3, 2}, {8749, 6002, 320 << 10, 0, 2},
+                 {26, 3002, 200 << 10, 3, 3}, {449, 2000002, 12 << 20, 3, 3},
+                 {99, 3002, 200 << 10, 1, 3}};
+    for (const Case& c : cases) {
+        double w = words_per_term(c.n);
+        SeriesPlan plan, ram;
+        uint64_t N = arccoth_series_plan(&plan, c.M, c.p, w, c.e, c.type);
+        EXPECT_EQ(arccoth_series_plan(&ram, c.M, c.p, w, c.e, 1), N);
+        for (uint64_t i = 0; i < ram.count; i++)
+            EXPECT_EQ(ram.steps[i].ram_depth + ram.steps[i].hntt_depth +
+                          ram.steps[i].swap_merge + ram.steps[i].hntt_overflow,
+                      0u)
+                << c.n << " type 1 step " << i;
+        uint32_t marked = 0, hntt = 0;
+        for (uint64_t i = 0; i < plan.count; i++) {
+            const SeriesPlanStep& st = plan.steps[i];
+            const std::string at = std::to_string(c.n) + " type " + std::to_string(c.type) +
+                                   " step " + std::to_string(i);
+            Checks want;
+            if (st.float_level == 0)
+                want = checks_of(w, st.first, st.last, st.precision, c.M, c.e, c.type);
+            EXPECT_EQ(st.ram_depth, want.mul_halvings) << at;
+            EXPECT_EQ(st.hntt_depth, want.hntt_halvings) << at;
+            EXPECT_EQ(st.swap_merge, want.mul_short) << at;
+            EXPECT_EQ(st.hntt_overflow, want.hntt_short) << at;
+            marked += st.ram_depth + st.swap_merge;
+            hntt += st.hntt_depth;
+        }
+        EXPECT_GT(marked, 0u) << c.n << " " << c.type;
+        if (c.p > 1000000) EXPECT_GT(hntt, 0u) << "the large plan halves for the Hybrid NTT";
+        series_plan_release(&plan);
+        series_plan_release(&ram);
+    }
+}
+
+void plan_in_a_tiny_pool() {
+    (void)!freopen("/dev/null", "r", stdin);
+    (void)!freopen("/dev/stderr", "w", stdout);
+    SeriesPlan plan;
+    arccoth_series_plan(&plan, 40 << 10, 6002, words_per_term(26), 3, 3);
+}
+
+TEST(ArccothPlan, TooSmallAPoolEndsTheRun) {
+    EXPECT_EXIT(plan_in_a_tiny_pool(), ::testing::ExitedWithCode(1), "Insufficient Memory");
 }
 
 void free_bigints(BigInt* a, BigInt* b, BigInt* c) {

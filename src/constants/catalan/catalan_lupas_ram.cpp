@@ -29,16 +29,21 @@ uint64_t lupas_split_point(uint64_t first, uint64_t last) {
 } // namespace
 
 const SeriesDescriptor CATALAN_LUPAS = {
-    catalan_lupas_terms,
-    lupas_size,
-    lupas_p_size,
-    lupas_split_point,
+    [](const SeriesDescriptor*, Heap* heap, uint64_t k, WordArray* T, WordArray* Q,
+       WordArray* P) { catalan_lupas_terms(heap, k, T, Q, P); },
+    [](const SeriesDescriptor*, long double x) { return lupas_size(x); },
+    [](const SeriesDescriptor*, long double x) { return lupas_p_size(x); },
+    [](const SeriesDescriptor*, uint64_t a, uint64_t b) { return lupas_split_point(a, b); },
     16.0L,   // terms per word: 2 bits a term
     0.0625L, // LUPAS_WORDS_PER_TERM
     4,       // exact ranges of up to 4 terms on WordArrays
     100,     // sequential ranges from 100 terms split by size
     1,       // term k carries (-1)^k
     1,       // float leaves drop the low zero words of Q and P
+    0,       // no parameter
+    nullptr, // leaves from single terms
+    0,
+    0, // "Summing Series:" before the term count
 };
 
 uint64_t catalan_lupas_split_point(uint64_t first, uint64_t last) {

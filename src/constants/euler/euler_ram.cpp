@@ -17,8 +17,10 @@ namespace {
 
 void log2_compute(Heap* heap, BigFloat* L, uint64_t p, uint32_t k, int32_t status_level,
                   bool swap) {
-    (void)swap;
-    log_log2_machin1_compute_ram(heap, L, p, k, status_level);
+    if (swap)
+        log_log2_machin1_compute_swap(heap, L, p, k, status_level);
+    else
+        log_log2_machin1_compute_ram(heap, L, p, k, status_level);
 }
 
 } // namespace

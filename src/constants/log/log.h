@@ -16,13 +16,15 @@
 struct ComputeSettings;
 struct Heap;
 struct BigFloat;
+struct SwapFloat;
 
 // ---------------------------------------------------------------------------
 // Dispatch and run functions
 // ---------------------------------------------------------------------------
 
 // Algorithm 0 Machin 1, 1 Machin 2, any other compute and verify; mode 1
-// (Ram Only). Any other mode returns at once: nothing computed or written.
+// Ram Only, 2 Basic Swap, 3 Advanced Swap. Any other mode returns at once:
+// nothing computed or written.
 void log_log2_dispatch(ComputeSettings* settings);
 void log_log10_dispatch(ComputeSettings* settings);
 void log_log2_machin1_run_ram(ComputeSettings* settings);
@@ -33,6 +35,18 @@ void log_log10_machin2_run_ram(ComputeSettings* settings);
 // ("Computation", "Verification") and their last 16 decimal digits compared.
 void log_log2_verify_ram(ComputeSettings* settings);
 void log_log10_verify_ram(ComputeSettings* settings);
+void log_log2_machin1_run_swap(ComputeSettings* settings);
+void log_log2_machin2_run_swap(ComputeSettings* settings);
+void log_log10_machin1_run_swap(ComputeSettings* settings);
+void log_log10_machin2_run_swap(ComputeSettings* settings);
+void log_log2_verify_swap(ComputeSettings* settings);
+void log_log10_verify_swap(ComputeSettings* settings);
+void log_log2_machin1_run_advswap(ComputeSettings* settings);
+void log_log2_machin2_run_advswap(ComputeSettings* settings);
+void log_log10_machin1_run_advswap(ComputeSettings* settings);
+void log_log10_machin2_run_advswap(ComputeSettings* settings);
+void log_log2_verify_advswap(ComputeSettings* settings);
+void log_log10_verify_advswap(ComputeSettings* settings);
 
 // ---------------------------------------------------------------------------
 // Ram Only compute functions (the Stress Test and the Euler-Mascheroni
@@ -52,6 +66,30 @@ void log_log10_machin1_compute_ram(Heap* heap, BigFloat* out, uint64_t p, uint32
 void log_log10_machin2_compute_ram(Heap* heap, BigFloat* out, uint64_t p, uint32_t k,
                                    int32_t status_level);
 
+// Basic Swap: the partial sum waits in swap while each further ArcCoth value
+// is evaluated; the result comes back with its words in RAM and no swap copy
+// (the Euler-Mascheroni constant's Basic Swap mode takes Log(2) from here).
+// Contract as the Ram Only functions', except that the result is not moved.
+void log_log2_machin1_compute_swap(Heap* heap, BigFloat* out, uint64_t p, uint32_t k,
+                                   int32_t status_level);
+void log_log2_machin2_compute_swap(Heap* heap, BigFloat* out, uint64_t p, uint32_t k,
+                                   int32_t status_level);
+void log_log10_machin1_compute_swap(Heap* heap, BigFloat* out, uint64_t p, uint32_t k,
+                                    int32_t status_level);
+void log_log10_machin2_compute_swap(Heap* heap, BigFloat* out, uint64_t p, uint32_t k,
+                                    int32_t status_level);
+
+// Advanced Swap: every number a swap number; out (an empty record) ends
+// holding the constant to p + 2 working words in swap files of its own.
+void log_log2_machin1_compute_advswap(Heap* heap, SwapFloat* out, uint64_t p, uint32_t k,
+                                      int32_t status_level);
+void log_log2_machin2_compute_advswap(Heap* heap, SwapFloat* out, uint64_t p, uint32_t k,
+                                      int32_t status_level);
+void log_log10_machin1_compute_advswap(Heap* heap, SwapFloat* out, uint64_t p, uint32_t k,
+                                       int32_t status_level);
+void log_log10_machin2_compute_advswap(Heap* heap, SwapFloat* out, uint64_t p, uint32_t k,
+                                       int32_t status_level);
+
 // ---------------------------------------------------------------------------
 // ArcCoth(n) in RAM
 // ---------------------------------------------------------------------------
@@ -60,6 +98,15 @@ void log_log10_machin2_compute_ram(Heap* heap, BigFloat* out, uint64_t p, uint32
 // call leaves in heap, moved down the pool. 2 <= n <= 65535 (n^2 < 2^32).
 void arccoth_ram(Heap* heap, uint32_t n, BigFloat* result, uint64_t p, uint32_t k,
                  int32_t status_level);
+
+// The same in Basic Swap mode: the series along the Basic Swap plan, the
+// finishing numbers in swap between their products; result in RAM.
+void arccoth_swap(Heap* heap, uint32_t n, BigFloat* result, uint64_t p, uint32_t k,
+                  int32_t status_level);
+
+// The same in Advanced Swap mode: result (an empty record) a new swap number.
+void arccoth_advswap(Heap* heap, uint32_t n, SwapFloat* result, uint64_t p, uint32_t k,
+                     int32_t status_level);
 
 // out = x m cut to p + 3 words as a new number in heap; x keeps its value.
 // A zero x or m gives +0 and allocates nothing.

@@ -5,21 +5,6 @@
 // space in one piece above it.
 #include "constants/log/log_internal.h"
 
-namespace {
-
-struct LogTerm {
-    uint32_t c;
-    uint32_t n;
-    int32_t subtract; // the first term starts the sum; its flag is unused
-};
-
-struct LogFormula {
-    const wchar_t* label;
-    uint32_t count;
-    LogTerm terms[4];
-    bool leading_break; // a line break before the start time, at status >= 1
-};
-
 const LogFormula LOG2_MACHIN1 = {L"Log(2)", 3, {{18, 26, 0}, {2, 4801, 1}, {8, 8749, 0}}, false};
 const LogFormula LOG2_MACHIN2 = {
     L"Log(2)", 4, {{144, 251, 0}, {54, 449, 0}, {38, 4801, 1}, {62, 8749, 0}}, false};
@@ -27,6 +12,8 @@ const LogFormula LOG10_MACHIN1 = {
     L"Log(10)", 4, {{478, 251, 0}, {180, 449, 0}, {126, 4801, 1}, {206, 8749, 0}}, false};
 const LogFormula LOG10_MACHIN2 = {
     L"Log(10)", 4, {{239, 99, 0}, {59, 449, 1}, {113, 4801, 0}, {33, 8749, 1}}, true};
+
+namespace {
 
 void log_compute_ram(const LogFormula* f, Heap* heap, BigFloat* out, uint64_t p, uint32_t k,
                      int32_t status) {

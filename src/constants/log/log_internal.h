@@ -20,9 +20,48 @@
 #include "constants/series/series.h"
 
 // ---------------------------------------------------------------------------
+// The Machin-like formulas
+// ---------------------------------------------------------------------------
+
+struct LogTerm {
+    uint32_t c;
+    uint32_t n;
+    int32_t subtract; // the first term starts the sum; its flag is unused
+};
+
+struct LogFormula {
+    const wchar_t* label;
+    uint32_t count;
+    LogTerm terms[4];
+    bool leading_break; // Ram Only: a line break before the start time, at status >= 1
+};
+
+extern const LogFormula LOG2_MACHIN1;
+extern const LogFormula LOG2_MACHIN2;
+extern const LogFormula LOG10_MACHIN1;
+extern const LogFormula LOG10_MACHIN2;
+
+// The coefficients of a compute-and-verify run: C(99) and C(251) feed one
+// formula each (A and B); a and b scale the shared values into A and B, with
+// A's signs -, +, - and B's +, -, + for n = 449, 4801, 8749.
+struct VerifyCoefficients {
+    uint32_t c99, c251;
+    uint32_t a449, b449, a4801, b4801, a8749, b8749;
+    uint32_t integer_digits;
+};
+
+extern const VerifyCoefficients LOG2_VERIFY;
+extern const VerifyCoefficients LOG10_VERIFY;
+
+// ---------------------------------------------------------------------------
 // Size estimates and the plan
 // ---------------------------------------------------------------------------
 
+// w = log2(n^2) / 32 = ln(n) / (16 ln 2): the words by which a term shrinks.
+double arccoth_words_per_term(uint32_t n);
+// At status >= 1: "ArcCoth( n ):  " and the start of the evaluation's timed
+// phase; the evaluators of all three modes open with it.
+void arccoth_heading(uint32_t n, int32_t status);
 // Words of P(0, x): half the bits of (2x + 1)! by Stirling.
 long double arccoth_p_words(long double x);
 // g(x) = w x + arccoth_p_words(x): words of Q(0, x).
@@ -30,9 +69,12 @@ long double arccoth_q_words(double w, long double x);
 // The balanced split of [first, last): the least index whose g reaches the
 // mean of g(first) and g(last), kept inside (first, last) so no half is empty.
 uint64_t arccoth_split_point(double w, uint64_t first, uint64_t last);
+// The series of ArcCoth(n) as a series template instance: n^2 its parameter,
+// w = log2(n^2) / 32 its words per term.
+SeriesDescriptor arccoth_descriptor(uint32_t n2, double w);
 // Fills plan with the steps of [0, N) for precision p, e thread levels and
-// type (1 Ram Only; the swap types' memory checks come with those modes) and
-// returns N = trunc(p / w) + 1.
+// type (1 Ram Only, 2 Basic Swap, 3 Advanced Swap: the swap types mark the
+// steps whose products do not fit free_bytes) and returns N = trunc(p / w) + 1.
 uint64_t arccoth_series_plan(SeriesPlan* plan, uint64_t free_bytes, uint64_t p, double w,
                              uint32_t e, int32_t type);
 
@@ -74,6 +116,28 @@ void arccoth_bsr_parallel(Heap* heap, uint32_t n2, double w, uint64_t first, uin
                           BigFloat* T, BigFloat* Q, BigFloat* P, uint64_t p, uint32_t e);
 void arccoth_bsr_seq(Heap* heap, uint32_t n2, double w, uint64_t first, uint64_t last, BigFloat* T,
                      BigFloat* Q, BigFloat* P, uint64_t p);
+
+// ---------------------------------------------------------------------------
+// Basic Swap: the template's Basic Swap driver on the ArcCoth descriptor
+// ---------------------------------------------------------------------------
+
+void arccoth_series_swap(Heap* heap, uint32_t n2, double w, BigFloat* T, BigFloat* Q, uint64_t p,
+                         uint32_t e, int32_t status);
+// T, Q, P of [a, b): halved in swap down to the step's ram_depth, each left
+// half waiting in swap, the leaves summed in RAM.
+void arccoth_bsr_swap(Heap* heap, uint32_t n2, double w, uint64_t a, uint64_t b, BigFloat* T,
+                      BigFloat* Q, BigFloat* P, uint64_t p, const SeriesPlanStep* step,
+                      uint32_t depth, uint32_t e, int32_t status);
+// The merge of two ranges with every operand in swap before each product
+// (P null: not formed); all six inputs are consumed.
+void arccoth_merge_swap(Heap* heap, BigFloat* T, BigFloat* Q, BigFloat* P, BigFloat* T1,
+                        BigFloat* Q1, BigFloat* P1, BigFloat* T2, BigFloat* Q2, BigFloat* P2,
+                        uint64_t p_left, uint64_t p_right, uint32_t e);
+
+// T and Q of [0, N) as swap numbers (empty records on entry) along the
+// Advanced Swap plan.
+void arccoth_series_advswap(Heap* heap, uint32_t n2, double w, SwapFloat* T, SwapFloat* Q,
+                            uint64_t p, uint32_t e, int32_t status);
 
 // ---------------------------------------------------------------------------
 // Term blocks: T, Q, P of a short range by word-by-word products

@@ -16,16 +16,10 @@
 #include "output/output.h"
 #include "settings/settings.h"
 
-namespace {
-
-struct VerifyCoefficients {
-    uint32_t c99, c251;
-    uint32_t a449, b449, a4801, b4801, a8749, b8749;
-    uint32_t integer_digits;
-};
-
 const VerifyCoefficients LOG2_VERIFY = {72, 144, 18, 54, 34, 38, 10, 62, 0};
 const VerifyCoefficients LOG10_VERIFY = {239, 478, 59, 180, 113, 126, 33, 206, 1};
+
+namespace {
 
 // x = x +- c V at p words, through a new multiple M released at once.
 void add_multiple(Heap* heap, BigFloat* x, const BigFloat* V, uint32_t c, bool subtract,
@@ -106,6 +100,8 @@ void log_mul_u32_trunc_ram(Heap* heap, const BigFloat* x, uint32_t m, BigFloat* 
     *out = bigfloat_empty();
     uint64_t L = x->mantissa.length;
     if (L == 0 || m == 0) return;
+    // Words held only in swap are read back; the swap copy stays.
+    mantissa_make_resident(heap, (Mantissa*)&x->mantissa, 1);
     uint64_t cut = L > p + 3 ? L - (p + 3) : 0;
     out->exponent = x->exponent + (int64_t)cut;
     out->sign = x->sign;

@@ -125,16 +125,21 @@ uint64_t pi_ramanujan_split_point(uint64_t first, uint64_t last) {
 
 const PiSeries PI_CHUDNOVSKY = {
     {
-        chudnovsky_term_of,
-        chudnovsky_size,
-        chudnovsky_p_size,
-        pi_chudnovsky_split_point,
+        [](const SeriesDescriptor*, Heap* heap, uint64_t k, WordArray* T, WordArray* Q,
+           WordArray* P) { chudnovsky_term_of(heap, k, T, Q, P); },
+        [](const SeriesDescriptor*, long double x) { return chudnovsky_size(x); },
+        [](const SeriesDescriptor*, long double x) { return chudnovsky_p_size(x); },
+        [](const SeriesDescriptor*, uint64_t a, uint64_t b) { return pi_chudnovsky_split_point(a, b); },
         0.6792553465009138L, // 1 / w
         1.472200410569245L,  // w = 3 log2(53360) / 32: 14.18 digits per term
         PI_CHUDNOVSKY_LEAF_TERMS,
         PI_SPLIT_BALANCED_TERMS,
         1, // alternating: term k has the sign (-1)^k
-        0, // float leaves keep their zero low words
+        0,       // float leaves keep their zero low words
+        0,       // no parameter
+        nullptr, // leaves from single terms
+        0,
+        0, // "Summing Series:" before the term count
     },
     4270934400u, // 426880 * 10005 = 426880 sqrt(10005) * sqrt(10005)
     13591409,
@@ -143,16 +148,21 @@ const PiSeries PI_CHUDNOVSKY = {
 
 const PiSeries PI_RAMANUJAN = {
     {
-        ramanujan_term_of,
-        ramanujan_size,
-        ramanujan_p_size,
-        pi_ramanujan_split_point,
+        [](const SeriesDescriptor*, Heap* heap, uint64_t k, WordArray* T, WordArray* Q,
+           WordArray* P) { ramanujan_term_of(heap, k, T, Q, P); },
+        [](const SeriesDescriptor*, long double x) { return ramanujan_size(x); },
+        [](const SeriesDescriptor*, long double x) { return ramanujan_p_size(x); },
+        [](const SeriesDescriptor*, uint64_t a, uint64_t b) { return pi_ramanujan_split_point(a, b); },
         1.206753604983153L,  // 1 / w
         0.8286695775099512L, // w = 4 log2(99) / 32: 7.98 digits per term
         PI_RAMANUJAN_LEAF_TERMS,
         PI_SPLIT_BALANCED_TERMS,
         0, // every term positive
-        0, // float leaves keep their zero low words
+        0,       // float leaves keep their zero low words
+        0,       // no parameter
+        nullptr, // leaves from single terms
+        0,
+        0, // "Summing Series:" before the term count
     },
     9801, // pi = 9801 Q / (sqrt(8) (1103 Q + T))
     1103,

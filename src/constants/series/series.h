@@ -230,34 +230,37 @@ double series_stirling(double x);
 struct SeriesDescriptor {
     // Term k >= 1 as three new blocks of heap (Q first, then P, then T):
     // P = p(k), Q = q(k), T = p(k) a(k), all positive.
-    void (*term)(Heap* heap, uint64_t k, WordArray* T, WordArray* Q, WordArray* P);
+    void (*term)(const SeriesDescriptor* s, Heap* heap, uint64_t k, WordArray* T, WordArray* Q,
+                 WordArray* P);
     // S(x): estimated words of Q(0, x), and of T; S(b) - S(a) sizes a range.
-    long double (*size)(long double x);
+    long double (*size)(const SeriesDescriptor* s, long double x);
     // E(x): estimated words of P(0, x) (the swap modes' memory checks).
-    long double (*p_size)(long double x);
+    long double (*p_size)(const SeriesDescriptor* s, long double x);
     // Where [first, last) splits so both halves have the same estimated size;
     // first < result < last for ranges of balanced_terms or more.
-    uint64_t (*split_point)(uint64_t first, uint64_t last);
-    long double terms_per_word; // c: N = c p + 1 terms for p words
+    uint64_t (*split_point)(const SeriesDescriptor* s, uint64_t first, uint64_t last);
+    long double terms_per_word; // c: N = c p + 1 terms for p words; 0: N = p / w + 1
+                                // with the quotient rounded to a double
     long double words_per_term; // w: a range from term x needs p - w x words
     uint64_t leaf_terms;        // exact ranges up to this size run on WordArrays
     uint64_t balanced_terms;    // sequential ranges from this size split at split_point
     int32_t alternating;        // term k carries the sign (-1)^k
-    int32_t strip_float_leaves; // float leaves drop Q's and P's zero low words
-
-    // An instance whose terms and estimates depend on a run parameter (the a
-    // of the Euler-Mascheroni series C) is made per run; these hooks take its
-    // descriptor. A null hook keeps the default named with it.
-    uint64_t parameter = 0;
-    // Term k as three new BigInts, a power of two of Q kept in its shift;
-    // when set, single terms come from it on every level and no range is a
-    // WordArray leaf (leaf_terms 0).
-    void (*term_int)(const SeriesDescriptor* s, Heap* heap, uint64_t k, BigInt* T, BigInt* Q,
-                     BigInt* P) = nullptr;
-    // Words a range from term x needs under working precision c (c - w x).
+    int32_t strip_float_leaves; // float leaves drop Q's and P's zero low words: 1 at
+                                // the top recursion's leaves, 2 also under its threads
+    // The instance's own parameter, read by its hooks (n^2 of ArcCoth(n)).
+    uint64_t parameter;
+    // Optional: T, Q, P of a whole short range [first, last) in three new
+    // blocks, in place of single terms merged word by word: exact leaves up
+    // to leaf_terms and float leaves up to block_float_terms use it.
+    void (*block)(const SeriesDescriptor* s, Heap* heap, uint64_t first, uint64_t last,
+                  WordArray* T, WordArray* Q, WordArray* P);
+    uint64_t block_float_terms;
+    // Ram Only and Basic Swap print the term count without "Summing Series:".
+    int32_t bare_term_count;
+    // Optional hooks of an instance that needs them (the Euler-Mascheroni
+    // series C); a null hook keeps the default named with it. Words a range
+    // from term x needs under working precision c (c - w x):
     uint64_t (*precision_at)(const SeriesDescriptor* s, uint64_t c, uint64_t x) = nullptr;
-    // Split point of [first, last) (split_point).
-    uint64_t (*split_at)(const SeriesDescriptor* s, uint64_t first, uint64_t last) = nullptr;
     // The memory plan (series_plan_build).
     uint64_t (*plan)(const SeriesDescriptor* s, SeriesPlan* plan, uint64_t M, uint64_t p, int32_t L,
                      int32_t mode) = nullptr;
@@ -267,9 +270,8 @@ struct SeriesDescriptor {
     const wchar_t* title = nullptr;
 };
 
-// The instance's precision at term x and split point, through its hooks.
+// The instance's precision at term x, through its hook.
 uint64_t series_precision_at(const SeriesDescriptor* s, uint64_t c, uint64_t x);
-uint64_t series_split_at(const SeriesDescriptor* s, uint64_t first, uint64_t last);
 
 // Split point of [first, last) where size() reaches the mean of its values at
 // the ends: the least mid with (size(first) + size(last)) / 2 <= size(mid),

@@ -86,7 +86,7 @@ void split_rec(const SeriesDescriptor* s, Heap* heap, uint64_t a, uint64_t b, Sw
         if (mark) status_pop();
         return;
     }
-    const uint64_t m = series_split_at(s, a, b);
+    const uint64_t m = s->split_point(s, a, b);
     SwapFloat Tl, Ql, Pl, Tr, Qr, Pr;
     if (d > 0) status_push_text(L"0", 'G', 0);
     split_rec(s, heap, a, m, &Tl, &Ql, &Pl, c, step, depth + 1, levels, d, upper);
@@ -285,9 +285,10 @@ void series_sum_advswap(const SeriesDescriptor* s, Heap* heap, SwapFloat* T, Swa
         status_push_text(L"Summing...  ", 'W', 0);
         status_push_percent(0, N);
     }
+    // Status level 0 leaves the console alone.
     if (d >= 1)
         series_status_push_steps_left(plan.count);
-    else
+    else if (status_level >= 1)
         status_redraw_now();
     zero_record(T);
     zero_record(Q);
@@ -300,7 +301,7 @@ void series_sum_advswap(const SeriesDescriptor* s, Heap* heap, SwapFloat* T, Swa
         if (status_level >= 1) status_push_percent(N - step->last, N);
         if (d >= 1)
             series_status_push_steps_left(plan.count);
-        else
+        else if (status_level >= 1)
             status_redraw();
         if (step->hntt_depth > 0 || step->ram_depth > 0) {
             running_sum_to_swap(heap, T, Q, &T_sum, &Q_sum);

@@ -17,7 +17,7 @@ uint64_t need(const SeriesDescriptor* s, uint64_t p, uint64_t x) {
 
 // Bytes of T, Q and P of [0, x): Q and T about S(x) words each, P E(x).
 long double all_words(const SeriesDescriptor* s, long double x) {
-    return 2 * s->size(x) + s->p_size(x);
+    return 2 * s->size(s, x) + s->p_size(s, x);
 }
 
 // One halving of a step's operand size W (half h) and byte count B. They
@@ -35,7 +35,7 @@ void halve(uint64_t* W, uint64_t* B, uint64_t* h) {
 // before a piece's products fit into M bytes.
 void plan_memory_checks(const SeriesDescriptor* s, SeriesPlanStep* st, uint64_t f, uint64_t hi,
                         uint64_t M, int32_t L, int32_t mode) {
-    uint64_t W = (uint64_t)(s->size((long double)hi) - s->size((long double)f)) + 100;
+    uint64_t W = (uint64_t)(s->size(s, (long double)hi) - s->size(s, (long double)f)) + 100;
     uint64_t B = (uint64_t)(4 * (all_words(s, (long double)hi) - all_words(s, (long double)f))) + 1;
     uint64_t E = st->precision;
     uint32_t k = (uint32_t)L;
@@ -61,7 +61,9 @@ void plan_memory_checks(const SeriesDescriptor* s, SeriesPlanStep* st, uint64_t 
 
 uint64_t series_plan_build(const SeriesDescriptor* s, SeriesPlan* plan, uint64_t M, uint64_t p,
                            int32_t L, int32_t mode) {
-    uint64_t N = (uint64_t)((long double)p * s->terms_per_word) + 1;
+    uint64_t N = s->terms_per_word != 0
+                     ? (uint64_t)((long double)p * s->terms_per_word) + 1
+                     : (uint64_t)((double)p / (double)s->words_per_term) + 1;
     series_plan_init(nullptr, plan, 0, N);
 
     // Operands past twice the Hybrid NTT switch point start the float level
@@ -81,11 +83,11 @@ uint64_t series_plan_build(const SeriesDescriptor* s, SeriesPlan* plan, uint64_t
         uint64_t hi = N;
         if (N - f > 1) {
             uint64_t lo = f;
-            long double qf = s->size((long double)f);
+            long double qf = s->size(s, (long double)f);
             while (hi - lo > 1) {
                 uint64_t mid = lo + (hi - lo) / 2;
                 uint64_t scaled = i < 64 ? need(s, p, mid) << i : 0;
-                if (qf + (long double)scaled > s->size((long double)mid))
+                if (qf + (long double)scaled > s->size(s, (long double)mid))
                     lo = mid;
                 else
                     hi = mid;

@@ -36,8 +36,12 @@ int32_t subtracts(const SeriesDescriptor* s, uint64_t first, uint64_t m) {
 
 void series_split_exact_leaf(const SeriesDescriptor* s, Heap* heap, uint64_t first, uint64_t last,
                              WordArray* T, WordArray* Q, WordArray* P) {
+    if (s->block) {
+        s->block(s, heap, first, last, T, Q, P);
+        return;
+    }
     if (last - first == 1) {
-        s->term(heap, last, T, Q, P);
+        s->term(s, heap, last, T, Q, P);
         return;
     }
     uint64_t m = series_split_small(s, first, last);
@@ -60,10 +64,6 @@ void series_split_exact_leaf(const SeriesDescriptor* s, Heap* heap, uint64_t fir
 
 void series_split_exact_seq(const SeriesDescriptor* s, Heap* heap, uint64_t first, uint64_t last,
                             BigInt* T, BigInt* Q, BigInt* P) {
-    if (s->term_int && last - first == 1) {
-        s->term_int(s, heap, last, T, Q, P);
-        return;
-    }
     if (last - first <= s->leaf_terms) {
         WordArray t, q, p;
         series_split_exact_leaf(s, heap, first, last, &t, &q, &p);
@@ -85,7 +85,7 @@ void series_split_exact_mt(const SeriesDescriptor* s, Heap* heap, uint64_t first
         series_split_exact_seq(s, heap, first, last, T, Q, P);
         return;
     }
-    uint64_t m = series_split_at(s, first, last);
+    uint64_t m = s->split_point(s, first, last);
     BigInt Tl, Ql, Pl, Tr, Qr, Pr;
     heap_fork(heap, 3);
     ExactThreadArgs args = {s, {heap_child(heap, 0), first, m, &Tl, &Ql, &Pl, levels - 1}};
@@ -106,7 +106,7 @@ void series_split_exact(const SeriesDescriptor* s, Heap* heap, uint64_t first, u
         series_split_exact_mt(s, heap, first, last, T, Q, P, (int32_t)levels);
         return;
     }
-    uint64_t m = series_split_at(s, first, last);
+    uint64_t m = s->split_point(s, first, last);
     BigInt Tl, Ql, Pl, Tr, Qr, Pr;
     if (flag > 0) status_push_text(L"0", 'G', 0);
     series_split_exact(s, heap, first, m, &Tl, &Ql, &Pl, step, depth + 1, levels, flag);

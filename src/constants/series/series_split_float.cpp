@@ -31,21 +31,13 @@ uint32_t leaf_sign(const SeriesDescriptor* s, uint64_t first) {
 
 void series_split_float_seq(const SeriesDescriptor* s, Heap* heap, uint64_t first, uint64_t last,
                             BigFloat* T, BigFloat* Q, BigFloat* P, uint64_t c) {
-    if (last - first == 1 && s->term_int) {
-        BigInt t, q, pw;
-        s->term_int(s, heap, last, &t, &q, &pw);
-        bigint_to_bigfloat(&t, T);
-        T->sign = leaf_sign(s, first);
-        bigint_to_bigfloat(&q, Q);
-        if (P)
-            bigint_to_bigfloat(&pw, P);
-        else
-            bigint_release(&pw);
-        return;
-    }
-    if (last - first == 1) {
+    const bool leaf = s->block ? last - first <= s->block_float_terms : last - first == 1;
+    if (leaf) {
         WordArray t, q, pw;
-        s->term(heap, last, &t, &q, &pw);
+        if (s->block)
+            s->block(s, heap, first, last, &t, &q, &pw);
+        else
+            s->term(s, heap, last, &t, &q, &pw);
         wordarray_to_bigfloat(&t, T, leaf_sign(s, first));
         wordarray_to_bigfloat(&q, Q, 1);
         if (P)
@@ -68,9 +60,13 @@ void series_split_float_mt(const SeriesDescriptor* s, Heap* heap, uint64_t first
                            BigFloat* T, BigFloat* Q, BigFloat* P, uint64_t c, int32_t levels) {
     if (levels <= 0 || last - first < SERIES_SPLIT_MT_TERMS) {
         series_split_float_seq(s, heap, first, last, T, Q, P, c);
+        if (s->strip_float_leaves > 1) {
+            bigfloat_strip_low_zeros(heap, Q);
+            if (P) bigfloat_strip_low_zeros(heap, P);
+        }
         return;
     }
-    uint64_t m = series_split_at(s, first, last);
+    uint64_t m = s->split_point(s, first, last);
     BigFloat Tl, Ql, Pl, Tr, Qr, Pr = bigfloat_empty();
     heap_fork(heap, 3);
     FloatThreadArgs args = {s, {heap_child(heap, 0), first, m, &Tl, &Ql, &Pl, c, levels - 1}};
@@ -96,7 +92,7 @@ void series_split_float(const SeriesDescriptor* s, Heap* heap, uint64_t first, u
         }
         return;
     }
-    uint64_t m = series_split_at(s, first, last);
+    uint64_t m = s->split_point(s, first, last);
     BigFloat Tl, Ql, Pl, Tr, Qr, Pr = bigfloat_empty();
     if (flag > 0) status_push_text(L"0", 'G', 0);
     series_split_float(s, heap, first, m, &Tl, &Ql, &Pl, c, step, depth + 1, levels, flag);

@@ -18,11 +18,7 @@ uint64_t series_split_balanced(long double (*size)(long double), uint64_t first,
 
 uint64_t series_split_small(const SeriesDescriptor* s, uint64_t first, uint64_t last) {
     if (last - first < s->balanced_terms) return first + (last - first) / 2;
-    return series_split_at(s, first, last);
-}
-
-uint64_t series_split_at(const SeriesDescriptor* s, uint64_t first, uint64_t last) {
-    return s->split_at ? s->split_at(s, first, last) : s->split_point(first, last);
+    return s->split_point(s, first, last);
 }
 
 uint64_t series_precision_at(const SeriesDescriptor* s, uint64_t c, uint64_t x) {

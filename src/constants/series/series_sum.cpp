@@ -18,7 +18,10 @@ static void sum(const SeriesDescriptor* s, Heap* heap, BigFloat* T, BigFloat* Q,
     uint64_t N = s->plan ? s->plan(s, &plan, M, pw, levels, mode)
                          : series_plan_build(s, &plan, M, pw, levels, mode);
     if (status_level >= 1) {
-        console_print(s->title ? s->title : L"Summing Series:  ");
+        if (s->title)
+            console_print(s->title);
+        else if (!s->bare_term_count)
+            console_print(L"Summing Series:  ");
         console_print_grouped(N, 0);
         console_print(L" terms\n");
     }

@@ -72,7 +72,7 @@ void series_split_swap(const SeriesDescriptor* s, Heap* heap, uint64_t first, ui
         if (mark) status_pop();
         return;
     }
-    const uint64_t m = series_split_at(s, first, last);
+    const uint64_t m = s->split_point(s, first, last);
     BigFloat T1, Q1, P1, T2, Q2, P2;
     if (flag > 0) status_push_text(L"0", 'G', 0);
     series_split_swap(s, heap, first, m, &T1, &Q1, &P1, c, step, depth + 1, levels, flag);

@@ -56,29 +56,39 @@ uint64_t zeta3_az2_split_point(uint64_t a, uint64_t b) {
 }
 
 const SeriesDescriptor ZETA3_AZ1 = {
-    zeta3_az1_terms,
-    az1_size,
-    az1_p_size,
-    zeta3_az1_split_point,
+    [](const SeriesDescriptor*, Heap* heap, uint64_t k, WordArray* T, WordArray* Q,
+       WordArray* P) { zeta3_az1_terms(heap, k, T, Q, P); },
+    [](const SeriesDescriptor*, long double x) { return az1_size(x); },
+    [](const SeriesDescriptor*, long double x) { return az1_p_size(x); },
+    [](const SeriesDescriptor*, uint64_t a, uint64_t b) { return zeta3_az1_split_point(a, b); },
     3.2L,    // 32 / 10 terms per word
     0.3125L, // 10 / 32 words per term: the terms fall by 1/1024
     ZETA3_LEAF_TERMS,
     ZETA3_SPLIT_BALANCED_TERMS,
     1, // alternating: term k has the sign (-1)^k
-    1, // float leaves drop Q's and P's zero low words
+    1,       // float leaves drop Q's and P's zero low words
+    0,       // no parameter
+    nullptr, // leaves from single terms
+    0,
+    0, // "Summing Series:" before the term count
 };
 
 const SeriesDescriptor ZETA3_AZ2 = {
-    zeta3_az2_terms,
-    az2_size,
-    az2_p_size,
-    zeta3_az2_split_point,
+    [](const SeriesDescriptor*, Heap* heap, uint64_t k, WordArray* T, WordArray* Q,
+       WordArray* P) { zeta3_az2_terms(heap, k, T, Q, P); },
+    [](const SeriesDescriptor*, long double x) { return az2_size(x); },
+    [](const SeriesDescriptor*, long double x) { return az2_p_size(x); },
+    [](const SeriesDescriptor*, uint64_t a, uint64_t b) { return zeta3_az2_split_point(a, b); },
     1.909890472011108L,  // 1 / w
     0.5235902344426083L, // (12 + 3 log2 3) / 32: the terms fall by 1/110592
     ZETA3_LEAF_TERMS,
     ZETA3_SPLIT_BALANCED_TERMS,
     1, // alternating: term k has the sign (-1)^k
-    1, // float leaves drop Q's and P's zero low words
+    1,       // float leaves drop Q's and P's zero low words
+    0,       // no parameter
+    nullptr, // leaves from single terms
+    0,
+    0, // "Summing Series:" before the term count
 };
 
 // Named entries of the two series.
