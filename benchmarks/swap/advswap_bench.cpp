@@ -21,6 +21,7 @@
 #include "multiply/swap/swapmul.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
+#include "swapnum/swapnum.h"
 
 namespace {
 

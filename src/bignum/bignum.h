@@ -91,6 +91,9 @@ void bigfloat_mul_u32_in_place(Heap* heap, BigFloat* x, uint32_t m, uint64_t p);
 void mantissa_make_resident(Heap* heap, Mantissa* m, uint32_t flag);
 // Closes and deletes the store; the RAM words stay.
 void mantissa_drop_swap(Mantissa* m);
+// Drops the RAM copy of a mantissa whose words its store holds: words null,
+// capacity 0; length and store stay.
+void swapnum_free_ram_words(Mantissa* m);
 // Afterwards m is held only in swap: a new store (record and arrays from heap,
 // null for the general-purpose allocator) on `disks` when it has none, then
 // its RAM words are freed. An existing store is taken to be current.

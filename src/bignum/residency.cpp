@@ -9,7 +9,7 @@
 // A store, once made, is taken to be current: code that changes RAM words in
 // place drops it first (make_resident with flag 0).
 #include "bignum/bignum.h"
-#include "settings/settings.h"
+#include "runtime/run_state.h"
 #include "swap/swap.h"
 
 void mantissa_make_resident(Heap* heap, Mantissa* m, uint32_t flag) {
@@ -30,6 +30,13 @@ void mantissa_drop_swap(Mantissa* m) {
     swap_store_destroy(m->swap_store);
     m->swap_store = nullptr;
     m->swap_offset = 0;
+}
+
+void swapnum_free_ram_words(Mantissa* m) {
+    if (m->words == nullptr) return;
+    if (m->words != (uint32_t*)HEAP_EMPTY_BLOCK) heap_free(m->words);
+    m->words = nullptr;
+    m->capacity = 0;
 }
 
 void mantissa_move_to_swap(Heap* heap, Mantissa* m, const SwapDiskList* disks) {

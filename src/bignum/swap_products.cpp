@@ -10,7 +10,7 @@
 #include "bignum/bignum.h"
 #include "bignum/internal.h"
 #include "multiply/hntt/hntt.h"
-#include "settings/settings.h"
+#include "runtime/run_state.h"
 #include "swap/swap.h"
 
 uint64_t mul_swap_square_min_words = SQR_HNTT_THRESHOLD;

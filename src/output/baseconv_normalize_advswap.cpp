@@ -6,6 +6,7 @@
 #include "multiply/swap/swapmul.h"
 #include "output/output_internal.h"
 #include "settings/settings.h"
+#include "swapnum/swapnum.h"
 
 namespace {
 

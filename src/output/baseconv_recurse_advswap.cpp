@@ -11,6 +11,7 @@
 #include "settings/settings.h"
 #include "multiply/swap/swapmul.h"
 #include "output/output_internal.h"
+#include "swapnum/swapnum.h"
 
 namespace {
 

@@ -1,11 +1,13 @@
 // The run record below the constants and the screens: the ComputeSettings
 // record with its setters and normalisation, the constants' names, the memory
 // and disk estimates, the processor clock measurement and the timed phases of
-// a run, the process-wide run state and the dispatcher type through which a
+// a run, the exit code of the runs and the dispatcher type through which a
 // run reaches its constant. Nothing here draws a menu.
 #pragma once
 
 #include <cstdint>
+
+#include "runtime/run_state.h"
 
 struct Heap;
 
@@ -24,7 +26,6 @@ constexpr uint64_t IO_BUFFER_DEFAULT = 262144;
 // Value of io_buffer_per_disk before any digit count is set.
 constexpr uint64_t IO_BUFFER_INITIAL = 4096;
 constexpr uint64_t IO_BUFFER_MINIMUM = 262144;
-constexpr uint64_t MIN_IO_SIZE_DEFAULT = 2097152;
 constexpr uint64_t MIN_IO_SIZE_MINIMUM = 262144;
 constexpr uint64_t POOL_OVERHEAD_BYTES = 1048576;
 // What the process holds besides the pool and the twiddle tables, so that a
@@ -76,15 +77,6 @@ enum ComputeMode : uint32_t {
 // ---------------------------------------------------------------------------
 // Records
 // ---------------------------------------------------------------------------
-
-// The configured swap disks: count paths in the order typed, disk 0 first.
-// The record, its array and each path are general-allocator blocks
-// (heap_alloc with a null Heap). Null or a count of 0: one disk at the
-// current directory.
-struct SwapDiskList {
-    uint32_t count;
-    wchar_t** paths;
-};
 
 // One prepared computation, from the menu that builds it to its validation
 // file. Change it only through the setters below (or dialogs applying the same
@@ -168,15 +160,9 @@ extern const ConstantNameEntry CONSTANT_NAME_TABLE[CONSTANT_ID_COUNT];
 extern const wchar_t* const MODE_NAMES[4];
 
 // ---------------------------------------------------------------------------
-// Process-wide run state: written by run_computation before the dispatch,
-// only read during the computation.
+// Process-wide run state (runtime/run_state.h), and the exit code of the runs
 // ---------------------------------------------------------------------------
 
-extern uint32_t run_thread_exponent;
-extern SwapDiskList* run_swap_disks;
-extern uint64_t run_min_io_size;
-extern void* run_io_buffer; // Advanced Swap staging buffer, 16-byte aligned
-extern uint64_t run_io_buffer_bytes;
 // The process's exit code after a normal end: 0, or 1 once a run has found
 // a failure that is a verdict rather than a fatal error.
 extern int run_exit_code;

@@ -10,7 +10,7 @@
 // rows form one region of the file: one request moves them, packed in the
 // thread's staging slice, and they are scattered to (or gathered from) the
 // caller's memory there.
-#include "settings/settings.h"
+#include "runtime/run_state.h"
 #include "swap/swap.h"
 
 #include <cstring>

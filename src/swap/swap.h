@@ -1,6 +1,7 @@
-// Swap files and swap-number arithmetic: the files that hold the words of big
-// numbers on the configured swap disks, the Basic Swap stores that keep a
-// copy of one mantissa split over those disks, and the Basic Swap reciprocal.
+// Swap storage: the files that hold the words of big numbers on the
+// configured swap disks and the Basic Swap stores that keep a copy of one
+// mantissa split over those disks (the striped files of Advanced Swap numbers
+// in swap/advswap.h). The arithmetic on swap numbers is in swapnum/swapnum.h.
 //
 // Every swap file is named "tqx_" + hexadecimal digits + ".sf", created
 // exclusively (an existing file of that name is never opened, changed or
@@ -16,9 +17,7 @@
 
 #include "runtime/runtime.h"
 
-struct SwapDiskList; // settings/settings.h: the configured swap disks
-struct BigFloat;
-struct Mantissa;
+struct SwapDiskList; // runtime/run_state.h: the configured swap disks
 
 // The largest byte count of one read or write request of a swap transfer.
 constexpr uint64_t SWAP_IO_MAX_CALL_BYTES = 2147483648ull;
@@ -143,25 +142,5 @@ uint32_t swapio_store_write_thread(void* block); // SwapStoreIoBlock*
 // the record.
 SwapStore* swap_store_create(Heap* heap, uint64_t total_bytes);
 void swap_store_destroy(SwapStore* store);
-
-// ---------------------------------------------------------------------------
-// Basic Swap numbers (swapnum_reciprocal.cpp)
-// ---------------------------------------------------------------------------
-
-// The status of a Newton step refining a reciprocal of h words: the level's
-// segment replaced by two blanks and the digit count of h words, in yellow.
-void swapnum_status_step(uint64_t h);
-// Drops the RAM copy of a mantissa whose words its store holds: words null,
-// capacity 0; length and store stay.
-void swapnum_free_ram_words(Mantissa* m);
-// x = 1/x to p words (x positive). The two top Newton levels move their
-// numbers to swap between products; the level below runs in RAM. The result
-// is in RAM without a store; x's old words and store are released.
-void swapnum_reciprocal_swap(Heap* heap, BigFloat* x, uint64_t p, int32_t thread_levels,
-                             int32_t status_level);
-// y = 1/x to p words (y overwritten unreleased); a Newton step leaves x and y
-// moved to swap.
-void swapnum_reciprocal_swap_rec(Heap* heap, BigFloat* x, BigFloat* y, uint64_t p, uint32_t depth,
-                                 int32_t thread_levels, int32_t status_level);
 
 #include "swap/advswap.h"

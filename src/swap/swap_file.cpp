@@ -10,7 +10,7 @@
 #include <cwchar>
 
 #include "platform/platform.h"
-#include "settings/settings.h"
+#include "runtime/run_state.h"
 #include "swap/swap.h"
 
 uint64_t swap_valid_data_warnings = 0;

@@ -5,7 +5,7 @@
 // each file is read or written sequentially.
 //
 //   store byte y  ->  file floor(y / P), offset y mod P
-#include "settings/settings.h"
+#include "runtime/run_state.h"
 #include "swap/swap.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "multiply/fft/fft.h"
 #include "output/output_test_util.h"
 #include "settings/settings.h"
-#include "swap/swap.h"
+#include "swapnum/swapnum.h"
 
 // count swap disks, each a folder of this test's own folder, published as the
 // run's swap disks while the record lives.

@@ -9,7 +9,7 @@
 #include "constants/pi/pi_internal.h"
 #include "constants/sqrt/sqrt.h"
 #include "multiply/swap/swapmul.h"
-#include "swap/swap.h"
+#include "swapnum/swapnum.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // with (a, b, r) = (4270934400, 13591409, 10005) for Chudnovsky and
 // (9801, 1103, 8) for Ramanujan. Everything runs at p + 2 words.
 #include "constants/pi/pi_internal.h"
-#include "swap/swap.h"
+#include "swapnum/swapnum.h"
 
 namespace {
 

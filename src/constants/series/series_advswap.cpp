@@ -12,7 +12,7 @@
 #include "multiply/swap/swapmul.h"
 #include "runtime/runtime.h"
 #include "settings/settings.h"
-#include "swap/swap.h"
+#include "swapnum/swapnum.h"
 
 namespace {
 

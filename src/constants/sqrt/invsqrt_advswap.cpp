@@ -11,7 +11,7 @@
 
 #include "bignum/bignum.h"
 #include "multiply/swap/swapmul.h"
-#include "swap/swap.h"
+#include "swapnum/swapnum.h"
 
 namespace {
 

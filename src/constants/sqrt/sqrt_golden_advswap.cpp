@@ -9,7 +9,7 @@
 #include "multiply/swap/swapmul.h"
 #include "output/output.h"
 #include "settings/settings.h"
-#include "swap/swap.h"
+#include "swapnum/swapnum.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "bignum/bignum.h"
 #include "multiply/hntt/hntt.h"
-#include "settings/settings.h"
+#include "runtime/run_state.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The process-wide state of the run in progress: written by run_computation
 // before the dispatch, only read while the constant computes.
-#include "settings/settings.h"
+#include "runtime/run_state.h"
 
 uint32_t run_thread_exponent = 0;
 SwapDiskList* run_swap_disks = nullptr;

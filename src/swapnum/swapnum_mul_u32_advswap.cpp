@@ -4,8 +4,8 @@
 // passed from chunk to chunk and stored on top at the end.
 //
 //   t = w[i] m + c < 2^64,  w'[i] = t mod 2^32,  c = t / 2^32
-#include "settings/settings.h"
-#include "swap/swap.h"
+#include "runtime/run_state.h"
+#include "swapnum/swapnum.h"
 
 namespace {
 

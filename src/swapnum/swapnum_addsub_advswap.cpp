@@ -8,8 +8,8 @@
 // Operand words below low are dropped, with no rounding and no borrow or
 // carry from them. The signed operations choose by sign and top; they rely on
 // every non-zero operand having a non-zero top word.
-#include "settings/settings.h"
-#include "swap/swap.h"
+#include "runtime/run_state.h"
+#include "swapnum/swapnum.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // words. A made number gets a RaidFile two words larger than itself (room for
 // a carry word); the record owns it until it is released.
 #include "bignum/bignum.h"
-#include "settings/settings.h"
-#include "swap/swap.h"
+#include "runtime/run_state.h"
+#include "swapnum/swapnum.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 // it needs), so the pool is left to the multiplications. The level below them
 // is the RAM reciprocal.
 #include "bignum/bignum.h"
-#include "swap/swap.h"
+#include "swapnum/swapnum.h"
 
 namespace {
 
@@ -44,13 +44,6 @@ void swapnum_status_step(uint64_t h) {
     status_pop();
     status_push_text(L"  ", 'Y', 0);
     status_push_number((int64_t)(9.632959861247397 * (double)h) + 1, 'Y', 1);
-}
-
-void swapnum_free_ram_words(Mantissa* m) {
-    if (m->words == nullptr) return;
-    if (m->words != (uint32_t*)HEAP_EMPTY_BLOCK) heap_free(m->words);
-    m->words = nullptr;
-    m->capacity = 0;
 }
 
 void swapnum_reciprocal_swap_rec(Heap* heap, BigFloat* x, BigFloat* y, uint64_t p, uint32_t depth,

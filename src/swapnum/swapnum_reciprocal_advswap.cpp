@@ -10,8 +10,8 @@
 // exactly) leaves y as it is.
 #include "bignum/bignum.h"
 #include "multiply/swap/swapmul.h"
-#include "settings/settings.h"
-#include "swap/swap.h"
+#include "runtime/run_state.h"
+#include "swapnum/swapnum.h"
 
 namespace {
 
