@@ -9,7 +9,7 @@
 // number that is not an operand of the next operation waits in swap; the
 // operations read back what they need, so the words are the Ram Only ones.
 #include "constants/euler/euler_internal.h"
-#include "swap/swap.h"
+#include "swapnum/swapnum.h"
 
 void euler_quotient(Heap* heap, uint32_t a, BigFloat* out, uint64_t p, uint32_t k, uint32_t threads,
                     bool refine, bool show, int32_t status_level, bool swap) {

@@ -9,6 +9,7 @@
 #include "constants/log/log_internal.h"
 #include "settings/settings.h"
 #include "swap/swap.h"
+#include "swapnum/swapnum.h"
 
 void arccoth_series_advswap(Heap* heap, uint32_t n2, double w, SwapFloat* T, SwapFloat* Q,
                             uint64_t p, uint32_t e, int32_t status) {

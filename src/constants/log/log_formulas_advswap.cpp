@@ -5,6 +5,7 @@
 // and deletes the files of the old sum and of the term.
 #include "constants/log/log_internal.h"
 #include "swap/swap.h"
+#include "swapnum/swapnum.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "output/output.h"
 #include "settings/settings.h"
 #include "swap/swap.h"
+#include "swapnum/swapnum.h"
 
 namespace {
 
