@@ -22,7 +22,8 @@
 # disk's sequential speed is measured with dd and direct I/O (DD_MIB, default
 # 2048 MiB). Examples: CONSTANT_KEYS='1\n2\n' for e (exp(1)),
 # '1\n2\n2\n3\n' for e's compute and verify, '1\n8\n' for Zeta(3), '1\n9\n'
-# for Catalan's constant (Lupas; '1\n9\n2\n2\n' for Ramanujan's formula).
+# for Catalan's constant (Lupas; '1\n9\n2\n2\n' for Ramanujan's formula),
+# '1\n10\n' for the Euler-Mascheroni constant (with refinement).
 set -euo pipefail
 exe=$(readlink -f "$1"); shift
 sizes=("$@")

@@ -24,6 +24,6 @@ const ConstantDispatcher CONSTANT_DISPATCHERS[CONSTANT_ID_COUNT] = {
 
 // By constant id, as above. Catalan's constant runs Advanced Swap by the
 // Lupas series only; the settings screen refuses Ramanujan's formula there.
-const uint8_t CONSTANT_BASIC_SWAP[CONSTANT_ID_COUNT] = {1, 1, 1, 1, 1, 1, 0, 0, 1, 1, 0};
+const uint8_t CONSTANT_BASIC_SWAP[CONSTANT_ID_COUNT] = {1, 1, 1, 1, 1, 1, 0, 0, 1, 1, 1};
 
 const uint8_t CONSTANT_ADVANCED_SWAP[CONSTANT_ID_COUNT] = {1, 1, 1, 1, 1, 1, 0, 0, 1, 1, 0};

@@ -127,12 +127,15 @@ TEST(EulerPlan, SeriesCBlocks) {
 }
 
 // Basic Swap: the first series C block (w = p = 100 words) needs
-// m = floor(100 * 17) * 4 = 6800 bytes.
+// m = floor(100 * 17) * 4 = 6800 bytes and one product's scratch.
 TEST(EulerPlan, SwapDepthAndNothingFits) {
+    const uint64_t a = mulsize_multiply_memory(100, 0),
+                   b = mulsize_multiply_memory_mt(100, 0, 1, 1);
+    const uint64_t m = 6800 + (a > b ? a : b);
     struct Case {
         uint64_t free_bytes;
         uint32_t depth, in_swap;
-    } cases[] = {{13600, 0, 0}, {6800, 0, 1}, {3400, 1, 1}};
+    } cases[] = {{2 * m, 0, 0}, {m, 0, 1}, {m / 2, 1, 1}};
     for (const Case& c : cases) {
         SeriesPlan plan;
         euler_series_c_plan(&plan, c.free_bytes, 100, 10, 0, 2);

@@ -270,8 +270,9 @@ TEST(EulerSeriesC, TermsAndExactRanges) {
         Words rt, rq, rp;
         reference_c(c.a, c.lo, c.hi, &rt, &rq, &rp);
         BigInt Ts, Qs, Ps, Tm, Qm, Pm;
-        euler_bsr_seq(heap, c.a, c.lo, c.hi, &Ts, &Qs, &Ps);
-        euler_bsr_parallel(heap, c.a, c.lo, c.hi, &Tm, &Qm, &Pm, 2);
+        SeriesDescriptor d = euler_series_c_descriptor(c.a);
+        series_split_exact_seq(&d, heap, c.lo, c.hi, &Ts, &Qs, &Ps);
+        series_split_exact_mt(&d, heap, c.lo, c.hi, &Tm, &Qm, &Pm, 2);
         EXPECT_EQ(words_from_bigint(Ts), rt) << c.hi;
         EXPECT_EQ(words_from_bigint(Qs), rq) << c.hi;
         EXPECT_EQ(words_from_bigint(Ps), rp) << c.hi;
@@ -289,14 +290,15 @@ TEST(EulerSeriesC, TruncatedRangesAndTheShortSeries) {
     Words rt, rq, rp;
     reference_c(6, 5, 77, &rt, &rq, &rp);
     BigFloat T, Q, P;
-    euler_series_c_leaf(heap, 6, 5, 77, &T, &Q, &P, 100000);
+    SeriesDescriptor d = euler_series_c_descriptor(6);
+    series_split_float_seq(&d, heap, 5, 77, &T, &Q, &P, 100000);
     Words q = float_words(Q);
     EXPECT_NE(Q.mantissa.words[0], 0u);
     // Q lost its low zero words into the exponent; compare T / Q exactly.
     EXPECT_EQ(words_mul(float_words(T), rq), words_mul(rt, q));
     EXPECT_EQ(words_mul(float_words(P), rq), words_mul(rp, q));
     BigFloat T2, Q2;
-    euler_series_c_leaf(heap, 6, 5, 77, &T2, &Q2, nullptr, 100000);
+    series_split_float_seq(&d, heap, 5, 77, &T2, &Q2, nullptr, 100000);
     EXPECT_EQ(float_words(T2), float_words(T));
     EXPECT_EQ(float_words(Q2), q);
     for (BigFloat* x : {&T, &Q, &P, &T2, &Q2})

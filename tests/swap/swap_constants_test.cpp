@@ -63,12 +63,7 @@ TEST(SwapConstants, SameWordsAndDigitsAsRamOnly) {
     for (auto plan_fn : {pi_chudnovsky_plan, pi_ramanujan_plan}) {
         SeriesPlan plan;
         plan_fn(&plan, 500 << 10, 8002, 4, 2);
-        bool halved = false, merged = false;
-        for (uint64_t i = 0; i < plan.count; i++) {
-            halved |= plan.steps[i].ram_depth > 0;
-            merged |= plan.steps[i].swap_merge != 0;
-        }
-        series_plan_release(&plan);
+        auto [halved, merged] = plan_swap_use(&plan);
         EXPECT_TRUE(halved);
         EXPECT_TRUE(merged);
     }

@@ -10,6 +10,7 @@
 
 #include "bignum/bignum.h"
 #include "bignum/params.h"
+#include "constants/series/series.h"
 #include "multiply/fft/fft.h"
 #include "output/output_test_util.h"
 #include "settings/settings.h"
@@ -72,6 +73,18 @@ inline std::vector<uint32_t> words_of(const Mantissa& m) {
     else if (m.length)
         swapio_store_read({m.swap_store, m.swap_offset}, w.data(), 4 * m.length);
     return w;
+}
+
+// Whether some step of a plan halves in swap (first) and whether some step
+// merges in swap (second); the plan is released.
+inline std::pair<bool, bool> plan_swap_use(SeriesPlan* plan) {
+    bool halved = false, merged = false;
+    for (uint64_t i = 0; i < plan->count; i++) {
+        halved |= plan->steps[i].ram_depth > 0;
+        merged |= plan->steps[i].swap_merge != 0;
+    }
+    series_plan_release(plan);
+    return {halved, merged};
 }
 
 // The swap routes of the checked products from a few hundred words on, while

@@ -25,11 +25,14 @@ struct BigInt;
 // ---------------------------------------------------------------------------
 
 // Algorithm 0 with refinement, 1 without, any other compute and verify; Ram
-// Only mode only (the swap modes are not part of this build).
+// Only and Basic Swap mode (every other mode returns at once).
 void euler_dispatch(ComputeSettings* settings);
 void euler_bmr_run_ram(ComputeSettings* settings);
 void euler_bm_run_ram(ComputeSettings* settings);
 void euler_verify_ram(ComputeSettings* settings);
+void euler_bmr_run_swap(ComputeSettings* settings);
+void euler_bm_run_swap(ComputeSettings* settings);
+void euler_verify_swap(ComputeSettings* settings);
 
 // out = gamma to words + 2 working words (at most 3 more kept), from heap.
 // 1. out is an empty record; its old contents are not released.
@@ -39,6 +42,12 @@ void euler_bmr_compute_ram(Heap* heap, uint32_t a, BigFloat* out, uint64_t words
                            int32_t status_level);
 void euler_bm_compute_ram(Heap* heap, uint32_t a, BigFloat* out, uint64_t words, uint32_t k,
                           int32_t status_level);
+// The same in Basic Swap mode: numbers wait in swap between the operations
+// that use them; out's words are in RAM on return.
+void euler_bmr_compute_swap(Heap* heap, uint32_t a, BigFloat* out, uint64_t words, uint32_t k,
+                            int32_t status_level);
+void euler_bm_compute_swap(Heap* heap, uint32_t a, BigFloat* out, uint64_t words, uint32_t k,
+                           int32_t status_level);
 
 // ---------------------------------------------------------------------------
 // Series A and B
@@ -47,7 +56,15 @@ void euler_bm_compute_ram(Heap* heap, uint32_t a, BigFloat* out, uint64_t words,
 // D, T, V of the terms 1..N at precision p (words); the caller releases them.
 void euler_series_ab_ram(Heap* heap, BigFloat* D, BigFloat* T, BigFloat* V, uint64_t p, uint32_t a,
                          uint32_t k, int32_t status_level);
-// Part 1, the falling terms (n, N], and part 2, the rising terms (0, n].
+// The same in Basic Swap mode: D and V are returned in swap, T in RAM.
+void euler_series_ab_swap(Heap* heap, BigFloat* D, BigFloat* T, BigFloat* V, uint64_t p, uint32_t a,
+                          uint32_t k, int32_t status_level);
+// Part 1, the falling terms (n, N], and part 2, the rising terms (0, n], in
+// Ram Only and Basic Swap mode.
+void euler_series_ab_part1_swap(Heap* heap, BigFloat* D, BigFloat* T, BigFloat* V, uint64_t p,
+                                uint32_t a, int32_t t, int32_t status_level);
+void euler_series_ab_part2_swap(Heap* heap, BigFloat* C, BigFloat* D, BigFloat* T, BigFloat* V,
+                                uint64_t p, uint32_t a, int32_t t, int32_t status_level);
 void euler_series_ab_part1_ram(Heap* heap, BigFloat* D, BigFloat* T, BigFloat* V, uint64_t p,
                                uint32_t a, int32_t t, int32_t status_level);
 void euler_series_ab_part2_ram(Heap* heap, BigFloat* C, BigFloat* D, BigFloat* T, BigFloat* V,
@@ -69,5 +86,7 @@ void euler_series_c_ram_entry(Heap* heap, BigFloat* T, BigFloat* Q, uint64_t p, 
                               int32_t k, int32_t status_level);
 void euler_series_c_ram(Heap* heap, BigFloat* T, BigFloat* Q, uint64_t p, uint32_t a, int32_t L,
                         int32_t status_level);
+void euler_series_c_swap_entry(Heap* heap, BigFloat* T, BigFloat* Q, uint64_t p, uint32_t a,
+                               int32_t k, int32_t status_level);
 uint64_t euler_series_c_plan(SeriesPlan* plan, uint64_t free_bytes, uint64_t p, uint32_t a,
                              int32_t L, int32_t mode);

@@ -151,20 +151,34 @@ void euler_series_ab_split_float(Heap* heap, int32_t part, uint64_t lo, uint64_t
 
 // Part 1 sums from the top down, so its step is the left range in front of
 // the running sums (which need no C); part 2 sums upwards, so its step is the
-// right range after them and the merge keeps C.
+// right range after them and the merge keeps C. In Basic Swap mode the step
+// is halved in swap as its plan says, and once a step has halved or merged in
+// swap the running sums wait there before every later step and merge there,
+// whatever order the plan gives its steps.
 void euler_series_ab_step(Heap* heap, int32_t part, EulerAbTerms* sums, const SeriesPlanStep* step,
-                          uint64_t p, uint32_t a, int64_t R, int32_t t, int32_t detail) {
+                          uint64_t p, uint32_t a, int64_t R, int32_t t, int32_t detail,
+                          bool* sums_in_swap) {
     uint64_t f = step->first, l = step->last;
+    const bool swap = sums_in_swap != nullptr;
+    bool in_swap = false;
+    if (swap) {
+        *sums_in_swap = *sums_in_swap || step->ram_depth != 0 || step->swap_merge != 0;
+        in_swap = *sums_in_swap;
+    }
+    if (in_swap) euler_series_ab_park(sums);
     EulerAbTerms s;
-    if (step->float_level == 0) {
+    if (swap) {
+        euler_series_ab_split_swap(heap, part, f, l, &s, true, step->float_level == 0, p, a, R,
+                                   step, 0, t, detail);
+    } else if (step->float_level == 0) {
         EulerAbExact e;
         euler_series_ab_split(heap, part, f, l, &e, a, step, 0, t, detail);
         euler_ab_exact_to_terms(&e, &s);
     } else {
         euler_series_ab_split_float(heap, part, f, l, &s, true, p, a, R, step, 0, t, detail);
     }
-    euler_ab_compact_terms(&s, true);
     bool part1 = part == EULER_AB_PART1;
+    if (!in_swap) euler_ab_compact_terms(&s, true);
     if (detail > 0) {
         uint64_t w = part1 ? sums->V.mantissa.length : longest({&sums->V, &s.V, &s.D, &sums->D});
         status_push_text(L"  ", 'Y', 0);
@@ -173,12 +187,17 @@ void euler_series_ab_step(Heap* heap, int32_t part, EulerAbTerms* sums, const Se
     EulerAbTerms out;
     EulerAbPrecisions pr = part1 ? euler_ab_merge_precisions(part, p, a, R, f, l, l)
                                  : euler_ab_merge_precisions(part, p, a, R, 0, f, l);
-    if (part1)
-        euler_series_ab_final_merge(heap, &out, false, &s, sums, &pr, t, true);
-    else
-        euler_series_ab_final_merge(heap, &out, true, sums, &s, &pr, t, false);
-    *sums = out;
-    euler_ab_compact_terms(sums, !part1);
+    EulerAbTerms* left = part1 ? &s : sums;
+    EulerAbTerms* right = part1 ? sums : &s;
+    if (in_swap) {
+        euler_series_ab_merge_swap(heap, &out, !part1, left, right, &pr, t);
+        *sums = out;
+        euler_series_ab_park(sums);
+    } else {
+        euler_series_ab_final_merge(heap, &out, !part1, left, right, &pr, t, part1);
+        *sums = out;
+        euler_ab_compact_terms(sums, !part1);
+    }
     if (detail > 0) {
         status_pop();
         status_pop();

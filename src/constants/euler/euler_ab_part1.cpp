@@ -52,18 +52,20 @@ uint64_t euler_series_ab_part1_plan(SeriesPlan* plan, uint64_t free_bytes, uint6
                 euler_plan_swap_fields(&st, m, free_bytes);
             }
         }
-        euler_plan_halvings(w, st.swap_merge != 0, &threshold, &s, &h);
+        euler_plan_halvings(w, &threshold, &s, &h);
         series_plan_push(plan, &st);
         f = l;
     }
     return N;
 }
 
-void euler_series_ab_part1_ram(Heap* heap, BigFloat* D, BigFloat* T, BigFloat* V, uint64_t p,
-                               uint32_t a, int32_t t, int32_t status_level) {
+// The top step is summed in RAM in both modes; in Basic Swap mode the other
+// steps go to the swap step.
+static void part1(Heap* heap, BigFloat* D, BigFloat* T, BigFloat* V, uint64_t p, uint32_t a,
+                  int32_t t, int32_t status_level, bool swap) {
     int64_t R = euler_ab_term_size(a, (uint64_t)1 << a);
     SeriesPlan plan;
-    uint64_t N = euler_series_ab_part1_plan(&plan, heap_free_bytes(heap), p, a, R, t, 1);
+    uint64_t N = euler_series_ab_part1_plan(&plan, heap_free_bytes(heap), p, a, R, t, swap ? 2 : 1);
     int32_t detail = status_level >= 2 ? status_level : 0;
     bool show = status_level >= 1;
 
@@ -80,12 +82,14 @@ void euler_series_ab_part1_ram(Heap* heap, BigFloat* D, BigFloat* T, BigFloat* V
     if (detail > 0) euler_status_pop(3);
     if (show) euler_status_pop(1);
 
+    bool sums_in_swap = false;
     while (plan.count) {
         step = &plan.steps[--plan.count];
         if (show) status_push_percent(N - step->last, N);
         euler_status_steps_left(L"  1 ", detail, plan.count);
         if (detail == 0 && show) status_redraw();
-        euler_series_ab_step(heap, EULER_AB_PART1, &sums, step, p, a, R, t, detail);
+        euler_series_ab_step(heap, EULER_AB_PART1, &sums, step, p, a, R, t, detail,
+                             swap ? &sums_in_swap : nullptr);
         if (detail > 0) euler_status_pop(3);
         if (show) euler_status_pop(1);
     }
@@ -94,4 +98,14 @@ void euler_series_ab_part1_ram(Heap* heap, BigFloat* D, BigFloat* T, BigFloat* V
     *D = sums.D;
     *T = sums.T;
     *V = sums.V;
+}
+
+void euler_series_ab_part1_ram(Heap* heap, BigFloat* D, BigFloat* T, BigFloat* V, uint64_t p,
+                               uint32_t a, int32_t t, int32_t status_level) {
+    part1(heap, D, T, V, p, a, t, status_level, false);
+}
+
+void euler_series_ab_part1_swap(Heap* heap, BigFloat* D, BigFloat* T, BigFloat* V, uint64_t p,
+                                uint32_t a, int32_t t, int32_t status_level) {
+    part1(heap, D, T, V, p, a, t, status_level, true);
 }

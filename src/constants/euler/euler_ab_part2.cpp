@@ -47,15 +47,18 @@ void euler_series_ab_part2_plan(SeriesPlan* plan, uint64_t free_bytes, uint64_t 
     }
 }
 
-void euler_series_ab_part2_ram(Heap* heap, BigFloat* C, BigFloat* D, BigFloat* T, BigFloat* V,
-                               uint64_t p, uint32_t a, int32_t t, int32_t status_level) {
+// The bottom step is summed truncated, in Basic Swap mode halved in swap
+// down to its swap-out depth; the other steps are summed exactly, in Basic
+// Swap mode by the swap step.
+static void part2(Heap* heap, BigFloat* C, BigFloat* D, BigFloat* T, BigFloat* V, uint64_t p,
+                  uint32_t a, int32_t t, int32_t status_level, bool swap) {
     int32_t detail = status_level >= 2 ? status_level : 0;
     bool show = status_level >= 1;
     uint64_t n = (uint64_t)1 << a;
     int64_t R = euler_ab_term_size(a, n);
     uint64_t N = euler_series_ab_term_count(p, a, R);
     SeriesPlan plan;
-    euler_series_ab_part2_plan(&plan, heap_free_bytes(heap), p, a, R, t, 1);
+    euler_series_ab_part2_plan(&plan, heap_free_bytes(heap), p, a, R, t, swap ? 2 : 1);
     EulerAbTerms sums;
     if (n < EULER_SEQ_SERIES_TERMS) {
         euler_series_ab_split_float_seq(heap, EULER_AB_PART2, 0, n, &sums, true, p, a, R);
@@ -68,16 +71,22 @@ void euler_series_ab_part2_ram(Heap* heap, BigFloat* C, BigFloat* D, BigFloat* T
         }
         euler_status_steps_left(L"  0 ", detail, plan.count);
         if (detail == 0 && show) status_redraw_now();
-        euler_series_ab_split_float(heap, EULER_AB_PART2, step->first, step->last, &sums, true, p,
-                                    a, R, step, 0, t, detail);
+        if (swap)
+            euler_series_ab_split_swap(heap, EULER_AB_PART2, step->first, step->last, &sums, true,
+                                       false, p, a, R, step, 0, t, detail);
+        else
+            euler_series_ab_split_float(heap, EULER_AB_PART2, step->first, step->last, &sums, true,
+                                        p, a, R, step, 0, t, detail);
         if (detail > 0) euler_status_pop(3);
+        bool sums_in_swap = false;
         while (plan.count) {
             if (show) euler_status_pop(1);
             step = &plan.steps[--plan.count];
             if (show) status_push_percent(N - n + step->first, N);
             euler_status_steps_left(L"  0 ", detail, plan.count);
             if (detail == 0 && show) status_redraw();
-            euler_series_ab_step(heap, EULER_AB_PART2, &sums, step, p, a, R, t, detail);
+            euler_series_ab_step(heap, EULER_AB_PART2, &sums, step, p, a, R, t, detail,
+                                 swap ? &sums_in_swap : nullptr);
             if (detail > 0) euler_status_pop(3);
         }
         if (show) euler_status_pop(2);
@@ -87,4 +96,14 @@ void euler_series_ab_part2_ram(Heap* heap, BigFloat* C, BigFloat* D, BigFloat* T
     *D = sums.D;
     *T = sums.T;
     *V = sums.V;
+}
+
+void euler_series_ab_part2_ram(Heap* heap, BigFloat* C, BigFloat* D, BigFloat* T, BigFloat* V,
+                               uint64_t p, uint32_t a, int32_t t, int32_t status_level) {
+    part2(heap, C, D, T, V, p, a, t, status_level, false);
+}
+
+void euler_series_ab_part2_swap(Heap* heap, BigFloat* C, BigFloat* D, BigFloat* T, BigFloat* V,
+                                uint64_t p, uint32_t a, int32_t t, int32_t status_level) {
+    part2(heap, C, D, T, V, p, a, t, status_level, true);
 }

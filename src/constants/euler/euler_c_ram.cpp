@@ -1,9 +1,10 @@
-// The refinement series C in Ram Only mode: its plan and its driver. The
-// series is asymptotic (its terms fall until 2n and grow after), so it is cut
-// where a term is p words small, at 2n at the latest. The blocks' working
-// precision p + E_c(f) falls from block to block; the first blocks are summed
-// exactly, the later ones truncated, and they are folded together from the
-// last to the first, so no running P is ever kept.
+// The refinement series C: its plan and its drivers, the series template's
+// in Ram Only and Basic Swap mode. The series is asymptotic (its terms fall
+// until 2n and grow after), so it is cut where a term is p words small, at 2n
+// at the latest. The blocks' working precision p + E_c(f) falls from block to
+// block; the first blocks are summed exactly, the later ones truncated, and
+// they are folded together from the last to the first, so no running P is
+// ever kept.
 #include <cmath>
 
 #include "constants/euler/euler_internal.h"
@@ -42,62 +43,40 @@ uint64_t euler_series_c_plan(SeriesPlan* plan, uint64_t free_bytes, uint64_t p, 
         if (i == 0) {
             st.split_depth = (uint32_t)split;
             if (mode == 2) {
-                uint64_t m =
-                    (uint64_t)std::floor((double)st.precision * sysinfo_series_c_factor) * 4;
+                // The block's numbers, and the scratch of one product of
+                // its precision, which they do not count.
+                uint64_t pw = st.precision;
+                uint64_t m1 = mulsize_multiply_memory(pw, (uint32_t)L);
+                uint64_t m2 = mulsize_multiply_memory_mt(pw, (uint32_t)L, 1, 1);
+                uint64_t m = (uint64_t)std::floor((double)pw * sysinfo_series_c_factor) * 4 +
+                             (m1 > m2 ? m1 : m2);
                 euler_plan_swap_fields(&st, m, free_bytes);
             }
         }
-        euler_plan_halvings(w, st.swap_merge != 0, &threshold, &split, &i);
+        euler_plan_halvings(w, &threshold, &split, &i);
         series_plan_push(plan, &st);
         f = l;
     } while (l < N);
     return N;
 }
 
+int32_t euler_series_c_levels(int32_t k) {
+    return k <= 0 ? 0 : k == 1 ? 2 : k + 2;
+}
+
 void euler_series_c_ram_entry(Heap* heap, BigFloat* T, BigFloat* Q, uint64_t p, uint32_t a,
                               int32_t k, int32_t status_level) {
-    int32_t L = k <= 0 ? 0 : k == 1 ? 2 : k + 2;
-    euler_series_c_ram(heap, T, Q, p, a, L, status_level);
+    euler_series_c_ram(heap, T, Q, p, a, euler_series_c_levels(k), status_level);
 }
 
 void euler_series_c_ram(Heap* heap, BigFloat* T, BigFloat* Q, uint64_t p, uint32_t a, int32_t L,
                         int32_t status_level) {
-    SeriesPlan plan;
-    uint64_t N = euler_series_c_plan(&plan, heap_free_bytes(heap), p, a, L, 1);
-    bool show = status_level >= 1;
-    if (show) {
-        console_print(L"Series C:  ");
-        console_print_grouped(N, 0);
-        console_print(L" terms\n");
-    }
-    if (N < EULER_SEQ_SERIES_TERMS) {
-        euler_series_c_leaf(heap, a, 0, N, T, Q, nullptr, p);
-        series_plan_release(&plan);
-        return;
-    }
-    int32_t w = status_level >= 2 ? status_level : 0;
-    const SeriesPlanStep* step = &plan.steps[--plan.count];
-    if (show) {
-        status_push_text(L"Summing...  ", 'W', 0);
-        status_push_percent(0, N);
-    }
-    euler_status_steps_left(L"  ", w, plan.count);
-    if (w == 0 && show) status_redraw_now();
-    euler_series_c_parallel(heap, a, step->first, step->last, T, Q, nullptr, p, step, 0, L, w);
-    if (w > 0) euler_status_pop(3);
-    while (plan.count) {
-        if (show) euler_status_pop(1);
-        step = &plan.steps[--plan.count];
-        if (show) status_push_percent(N - step->last, N);
-        euler_status_steps_left(L"  ", w, plan.count);
-        if (w == 0 && show) status_redraw();
-        if (step->float_level == 0)
-            euler_series_c_sum_a(heap, T, Q, step, p, a, L, w);
-        else
-            euler_series_c_sum_b(heap, T, Q, step, p, a, L, w);
-        if (w > 0) euler_status_pop(3);
-    }
-    // "Summing...  " stays until the caller's next phase.
-    if (show) euler_status_pop(1);
-    series_plan_release(&plan);
+    SeriesDescriptor s = euler_series_c_descriptor(a);
+    series_sum_ram(&s, heap, T, Q, p, L, status_level);
+}
+
+void euler_series_c_swap_entry(Heap* heap, BigFloat* T, BigFloat* Q, uint64_t p, uint32_t a,
+                               int32_t k, int32_t status_level) {
+    SeriesDescriptor s = euler_series_c_descriptor(a);
+    series_sum_swap(&s, heap, T, Q, p, euler_series_c_levels(k), status_level);
 }

@@ -170,8 +170,27 @@ int32_t euler_plan_swap_depth(uint64_t m, uint64_t free_bytes, uint64_t terms) {
         limit++;
     for (int32_t c = 0; c <= limit; c++)
         if ((m >> c) <= free_bytes) return c;
-    fatal_error(L"Not enough memory: a series step does not fit even when split into single "
-                L"terms.");
+    fatal_error(L"Insufficient Memory: the pool cannot hold the smallest series products.");
+}
+
+uint64_t euler_refinement_words(uint32_t a) {
+    return (uint64_t)((double)((uint64_t)4 << a) * EULER_REFINEMENT_WORDS);
+}
+
+void euler_swap_plans_check(Heap* heap, uint64_t p, uint32_t a, uint32_t k, bool refine) {
+    const uint64_t M = heap_free_bytes(heap);
+    const int32_t t = k == 0 ? 0 : (int32_t)k + 1;
+    const int64_t R = euler_ab_term_size(a, (uint64_t)1 << a);
+    SeriesPlan plan;
+    euler_series_ab_part1_plan(&plan, M, p, a, R, t, 2);
+    series_plan_release(&plan);
+    euler_series_ab_part2_plan(&plan, M, p, a, R, t, 2);
+    series_plan_release(&plan);
+    const uint64_t E = euler_refinement_words(a);
+    if (refine && p > E + 3) {
+        euler_series_c_plan(&plan, M, p - E, a, euler_series_c_levels((int32_t)k), 2);
+        series_plan_release(&plan);
+    }
 }
 
 void euler_plan_swap_fields(SeriesPlanStep* st, uint64_t m, uint64_t free_bytes) {
@@ -180,11 +199,9 @@ void euler_plan_swap_fields(SeriesPlanStep* st, uint64_t m, uint64_t free_bytes)
     st->swap_merge = 2 * (m >> c) > free_bytes ? 1 : 0;
 }
 
-void euler_plan_halvings(int64_t w, bool in_swap, uint64_t* threshold, int32_t* split,
-                         int32_t* halving) {
+void euler_plan_halvings(int64_t w, uint64_t* threshold, int32_t* split, int32_t* halving) {
     while (*threshold > 0 && w < (int64_t)*threshold) {
         *threshold >>= 1;
-        if (in_swap) continue;
         if (*split > 0)
             --*split;
         else

@@ -68,10 +68,10 @@ int32_t euler_plan_swap_depth(uint64_t m, uint64_t free_bytes, uint64_t terms);
 void euler_plan_swap_fields(SeriesPlanStep* st, uint64_t m, uint64_t free_bytes);
 // Each halving of the precision threshold that the working precision w has
 // fallen below uses up one thread-split level for the following steps, or,
-// once none is left, raises their precision-halving count (a step whose
-// merges run in swap changes neither).
-void euler_plan_halvings(int64_t w, bool in_swap, uint64_t* threshold, int32_t* split,
-                         int32_t* halving);
+// once none is left, raises their precision-halving count. A step whose
+// merges run in swap counts like any other, so the steps and their
+// truncations are those of Ram Only mode and so are the result's words.
+void euler_plan_halvings(int64_t w, uint64_t* threshold, int32_t* split, int32_t* halving);
 
 // The status segments of a driver: the part's mark, the steps still waiting
 // and a blank (colour P, detail level 1 or more only), and n pops.
@@ -181,54 +181,68 @@ void euler_series_ab_split_float_seq(Heap* heap, int32_t part, uint64_t lo, uint
 
 // One plan step summed (exactly, or truncated when its precision-halving
 // count is set) and merged with the running sums: part 1 puts the step in
-// front of the terms above it, part 2 after the terms below it.
+// front of the terms above it, part 2 after the terms below it. Basic Swap
+// mode when sums_in_swap is given (false before the first step): it is set by
+// the first step that halves or merges in swap, and from then on the running
+// sums wait in swap and merge there.
 void euler_series_ab_step(Heap* heap, int32_t part, EulerAbTerms* sums, const SeriesPlanStep* step,
-                          uint64_t p, uint32_t a, int64_t R, int32_t t, int32_t detail);
+                          uint64_t p, uint32_t a, int64_t R, int32_t t, int32_t detail,
+                          bool* sums_in_swap);
 
 // ---------------------------------------------------------------------------
-// Series C (euler_c_exact.cpp, euler_c_float.cpp)
+// Basic Swap forms (euler_ab_swap.cpp)
+// ---------------------------------------------------------------------------
+
+// D, T, V of the whole series, in Basic Swap mode when swap is set.
+void euler_series_ab(Heap* heap, BigFloat* D, BigFloat* T, BigFloat* V, uint64_t p, uint32_t a,
+                     uint32_t k, int32_t status_level, bool swap);
+// Moves the numbers of x (those with words) to swap.
+void euler_series_ab_park(EulerAbTerms* x);
+// euler_series_ab_final_merge with every operand in swap whenever it is not
+// in use; out's C, D and V end in swap, T in RAM.
+void euler_series_ab_merge_swap(Heap* heap, EulerAbTerms* out, bool want_c, EulerAbTerms* L,
+                                EulerAbTerms* R, const EulerAbPrecisions* pr, int32_t t);
+// The numbers of (lo, hi]: halved down to the step's swap-out depth (ranges
+// of 1000 terms or more), each finished left half waiting in swap, the
+// pieces summed in RAM, exactly or truncated; exact pieces merge uncut.
+void euler_series_ab_split_swap(Heap* heap, int32_t part, uint64_t lo, uint64_t hi,
+                                EulerAbTerms* out, bool want_c, bool exact, uint64_t p, uint32_t a,
+                                int64_t R, const SeriesPlanStep* step, uint32_t depth, int32_t t,
+                                int32_t detail);
+
+// ---------------------------------------------------------------------------
+// Series C (euler_c_series.cpp, euler_c_ram.cpp)
 // ---------------------------------------------------------------------------
 
 // Term k: T = P = (2k - 1)^3, Q = k 2^(2a + 5).
 void euler_bsr_terms(Heap* heap, uint32_t a, uint64_t k, BigInt* T, BigInt* Q, BigInt* P);
-void euler_bsr_rec(Heap* heap, uint32_t a, uint64_t f, uint64_t l, BigInt* T, BigInt* Q, BigInt* P,
-                   const SeriesPlanStep* step, int32_t depth, int32_t L, int32_t w);
-void euler_bsr_parallel(Heap* heap, uint32_t a, uint64_t f, uint64_t l, BigInt* T, BigInt* Q,
-                        BigInt* P, int32_t L);
-void euler_bsr_seq(Heap* heap, uint32_t a, uint64_t f, uint64_t l, BigInt* T, BigInt* Q, BigInt* P);
-// P may be null (not wanted).
-void euler_series_c_parallel(Heap* heap, uint32_t a, uint64_t f, uint64_t l, BigFloat* T,
-                             BigFloat* Q, BigFloat* P, uint64_t p, const SeriesPlanStep* step,
-                             int32_t depth, int32_t L, int32_t w);
-void euler_series_c_fork(Heap* heap, uint32_t a, uint64_t f, uint64_t l, BigFloat* T, BigFloat* Q,
-                         BigFloat* P, uint64_t p, int32_t L);
-void euler_series_c_leaf(Heap* heap, uint32_t a, uint64_t f, uint64_t l, BigFloat* T, BigFloat* Q,
-                         BigFloat* P, uint64_t p);
-// Folds the step's block in front of the running pair (T, Q): exactly
-// (sum_a) or truncated (sum_b).
-void euler_series_c_sum_a(Heap* heap, BigFloat* T, BigFloat* Q, const SeriesPlanStep* step,
-                          uint64_t p, uint32_t a, int32_t L, int32_t w);
-void euler_series_c_sum_b(Heap* heap, BigFloat* T, BigFloat* Q, const SeriesPlanStep* step,
-                          uint64_t p, uint32_t a, int32_t L, int32_t w);
-// T / Q = Tb / Qb + (Pb / Qb) (T / Q): the block's three numbers (consumed)
-// folded in front of the running pair, cut to the precisions at the block's
-// first and last terms.
-void euler_series_c_fold(Heap* heap, BigFloat* T, BigFloat* Q, BigFloat* Tb, BigFloat* Qb,
-                         BigFloat* Pb, const SeriesPlanStep* step, uint64_t p, uint32_t a,
-                         int32_t L, int32_t w);
+// Series C for n = 2^a as an instance of the series template.
+SeriesDescriptor euler_series_c_descriptor(uint32_t a);
+// Thread levels of series C for the thread exponent k: 0, 2 or k + 2.
+int32_t euler_series_c_levels(int32_t k);
 
 // ---------------------------------------------------------------------------
 // The series part of a run (euler_quotient.cpp)
 // ---------------------------------------------------------------------------
 
 // out = A/B with n = 2^a at p words, less Cn/B^2 when refine is set and
-// p > E + 3. threads: the final products' and reciprocals' thread exponent;
-// show prints the phases ("Finalizing...", the phase times, "Series C not
-// needed"); status_level goes to the series.
-void euler_quotient_ram(Heap* heap, uint32_t a, BigFloat* out, uint64_t p, uint32_t k,
-                        uint32_t threads, bool refine, bool show, int32_t status_level);
-// L = Log(2) at p words with k threads. With show set, a run that has taken
-// more than 30 seconds since start shows Log(2)'s own progress; a shorter one
-// shows the single phase "Computing: Log(2)".
-void euler_log2_ram(Heap* heap, BigFloat* L, uint64_t p, uint32_t k, bool show,
-                    int32_t status_level, int64_t start);
+// p > E + 3; in Basic Swap mode when swap is set (out ends in swap).
+// threads: the final products' and reciprocals' thread exponent; show prints
+// the phases ("Finalizing...", the phase times, "Series C not needed");
+// status_level goes to the series.
+void euler_quotient(Heap* heap, uint32_t a, BigFloat* out, uint64_t p, uint32_t k, uint32_t threads,
+                    bool refine, bool show, int32_t status_level, bool swap);
+// L = Log(2) at p words with k threads (in Basic Swap mode when swap is set).
+// With show set, a run that has taken more than 30 seconds since start shows
+// Log(2)'s own progress; a shorter one shows the single phase
+// "Computing: Log(2)".
+void euler_log2(Heap* heap, BigFloat* L, uint64_t p, uint32_t k, bool show, int32_t status_level,
+                int64_t start, bool swap);
+// E: the words by which Cn/B^2 lies below 1 (series C runs when p > E + 3).
+uint64_t euler_refinement_words(uint32_t a);
+// Basic Swap: ends the run with "Insufficient Memory..." before any number is
+// made when the pool cannot hold even the smallest pieces of the series
+// plans of precision p.
+void euler_swap_plans_check(Heap* heap, uint64_t p, uint32_t a, uint32_t k, bool refine);
+// Compute and verify in either mode.
+void euler_verify(ComputeSettings* settings, bool swap);

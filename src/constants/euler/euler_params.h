@@ -23,7 +23,7 @@ constexpr uint64_t EULER_LEAF_TERMS = 32;
 // one sequential recursion.
 constexpr uint64_t EULER_SEQ_SERIES_TERMS = 100;
 // 2^62 - 1: a precision that cuts nothing.
-constexpr uint64_t EULER_NO_CUT = 4611686018427387903ull;
+constexpr uint64_t EULER_NO_CUT = SERIES_NO_CUT;
 // 1 / (16 ln 2): words of (n^k / k!)^2 per natural-log unit.
 constexpr double EULER_TERM_WORDS_PER_LN = 0.09016844005556021;
 // 3 / (32 ln 2): words of ((x + 1)!)^3 per natural-log unit.

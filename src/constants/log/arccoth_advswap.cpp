@@ -8,6 +8,7 @@
 // with the swap reciprocal and the out-of-core product.
 #include "constants/log/log_internal.h"
 #include "settings/settings.h"
+#include "swap/swap.h"
 #include "swapnum/swapnum.h"
 
 void arccoth_series_advswap(Heap* heap, uint32_t n2, double w, SwapFloat* T, SwapFloat* Q,

@@ -7,6 +7,7 @@
 //   result = T Q
 #include "constants/log/log_internal.h"
 #include "settings/settings.h"
+#include "swap/swap.h"
 #include "swapnum/swapnum.h"
 
 void arccoth_series_swap(Heap* heap, uint32_t n2, double w, BigFloat* T, BigFloat* Q, uint64_t p,

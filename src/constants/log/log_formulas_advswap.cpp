@@ -4,6 +4,7 @@
 // from the partial sum at p + 2 words; each combination writes a new number
 // and deletes the files of the old sum and of the term.
 #include "constants/log/log_internal.h"
+#include "swap/swap.h"
 #include "swapnum/swapnum.h"
 
 namespace {

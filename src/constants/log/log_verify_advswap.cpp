@@ -6,6 +6,7 @@
 #include "constants/log/log_internal.h"
 #include "output/output.h"
 #include "settings/settings.h"
+#include "swap/swap.h"
 #include "swapnum/swapnum.h"
 
 namespace {

@@ -273,9 +273,23 @@ struct SeriesDescriptor {
     uint64_t block_float_terms;
     // Ram Only and Basic Swap print the term count without "Summing Series:".
     int32_t bare_term_count;
+    // Optional hooks of an instance that needs them (the Euler-Mascheroni
+    // series C); a null hook keeps the default named with it. Words a range
+    // from term x needs under working precision c (c - w x):
+    uint64_t (*precision_at)(const SeriesDescriptor* s, uint64_t c, uint64_t x) = nullptr;
+    // The memory plan (series_plan_build).
+    uint64_t (*plan)(const SeriesDescriptor* s, SeriesPlan* plan, uint64_t M, uint64_t p, int32_t L,
+                     int32_t mode) = nullptr;
+    // Float ranges of fewer terms merge uncut: their numbers are a few words.
+    uint64_t full_precision_terms = 0;
+    // The driver's line before the term count ("Summing Series:  ").
+    const wchar_t* title = nullptr;
 };
 constexpr uint32_t SERIES_TRIM_P_LOWER = 1; // the lower recursion (leaves in RAM)
 constexpr uint32_t SERIES_TRIM_P_UPPER = 2; // the upper recursion
+
+// The instance's precision at term x, through its hook.
+uint64_t series_precision_at(const SeriesDescriptor* s, uint64_t c, uint64_t x);
 
 // Split point of [first, last) where size() reaches the mean of its values at
 // the ends: the least mid with (size(first) + size(last)) / 2 <= size(mid),

@@ -19,10 +19,6 @@ namespace {
 // Ranges below this size are one leaf whatever the step's depths.
 constexpr uint64_t ADVSWAP_SPLIT_MIN_TERMS = 1000;
 
-uint64_t prec(const SeriesDescriptor* s, uint64_t c, uint64_t x) {
-    return series_position_precision(c, (double)s->words_per_term, x);
-}
-
 int64_t top_of(const SwapFloat* x) {
     return x->exponent + int64_t(x->length);
 }
@@ -108,8 +104,8 @@ void split_rec(const SeriesDescriptor* s, Heap* heap, uint64_t a, uint64_t b, Sw
         status_pop();
         status_push_text(L"-", 'Y', 0);
     }
-    series_merge_advswap(heap, T, Q, P, &Tl, &Ql, &Pl, &Tr, &Qr, &Pr, prec(s, c, a), prec(s, c, m),
-                         (uint32_t)levels, d);
+    series_merge_advswap(heap, T, Q, P, &Tl, &Ql, &Pl, &Tr, &Qr, &Pr, series_precision_at(s, c, a),
+                         series_precision_at(s, c, m), (uint32_t)levels, d);
     if (d > 0) status_pop();
 }
 
@@ -127,7 +123,8 @@ void merge_in_front(const SeriesDescriptor* s, Heap* heap, SwapFloat* T, SwapFlo
                     uint64_t c, int32_t levels, int32_t d) {
     SwapFloat Tn, Qn;
     series_merge_advswap(heap, &Tn, &Qn, nullptr, Ts, Qs, Ps, T, Q, nullptr,
-                         prec(s, c, step->first), prec(s, c, step->last), (uint32_t)levels, d);
+                         series_precision_at(s, c, step->first),
+                         series_precision_at(s, c, step->last), (uint32_t)levels, d);
     *T = Tn;
     *Q = Qn;
 }

@@ -53,7 +53,7 @@ double series_stirling(double x) {
 uint64_t series_position_precision(uint64_t c, double w, uint64_t x) {
     long double v = (long double)c - (long double)w * (long double)x;
     if (v <= 0) return 0;
-    if (v > 4611686018427387904.0L) return 4611686018427387903ull; // 2^62 - 1: no cut
+    if (v > 4611686018427387904.0L) return SERIES_NO_CUT;
     return (uint64_t)v;
 }
 

@@ -22,10 +22,6 @@ uint32_t split_float_thread(void* arg) {
     return 0;
 }
 
-uint64_t prec(const SeriesDescriptor* s, uint64_t c, uint64_t x) {
-    return series_position_precision(c, (double)s->words_per_term, x);
-}
-
 // T takes the sign of term first + 1: negative for odd k when alternating.
 uint32_t leaf_sign(const SeriesDescriptor* s, uint64_t first) {
     return s->alternating ? (uint32_t)(first & 1) : 1;
@@ -54,8 +50,10 @@ void series_split_float_seq(const SeriesDescriptor* s, Heap* heap, uint64_t firs
     BigFloat Tl, Ql, Pl, Tr, Qr, Pr = bigfloat_empty();
     series_split_float_seq(s, heap, first, m, &Tl, &Ql, &Pl, c);
     series_split_float_seq(s, heap, m, last, &Tr, &Qr, P ? &Pr : nullptr, c);
-    series_merge_float_ram(heap, T, Q, P, &Tl, &Ql, &Pl, &Tr, &Qr, &Pr, prec(s, c, first),
-                           prec(s, c, m), 0);
+    const bool uncut = last - first < s->full_precision_terms;
+    series_merge_float_ram(heap, T, Q, P, &Tl, &Ql, &Pl, &Tr, &Qr, &Pr,
+                           uncut ? c : series_precision_at(s, c, first),
+                           uncut ? c : series_precision_at(s, c, m), 0);
 }
 
 void series_split_float_mt(const SeriesDescriptor* s, Heap* heap, uint64_t first, uint64_t last,
@@ -78,8 +76,8 @@ void series_split_float_mt(const SeriesDescriptor* s, Heap* heap, uint64_t first
                           levels - 1);
     thread_join(&slot);
     heap_join(heap);
-    series_merge_float_ram(heap, T, Q, P, &Tl, &Ql, &Pl, &Tr, &Qr, &Pr, prec(s, c, first),
-                           prec(s, c, m), levels);
+    series_merge_float_ram(heap, T, Q, P, &Tl, &Ql, &Pl, &Tr, &Qr, &Pr,
+                           series_precision_at(s, c, first), series_precision_at(s, c, m), levels);
 }
 
 void series_split_float(const SeriesDescriptor* s, Heap* heap, uint64_t first, uint64_t last,
@@ -115,8 +113,8 @@ void series_split_float(const SeriesDescriptor* s, Heap* heap, uint64_t first, u
         uint64_t lt = Tl.mantissa.length, lr = Tr.mantissa.length;
         status_push_number(series_status_digits(lt > lr ? lt : lr), 'Y', 1);
     }
-    series_merge_float_ram(heap, T, Q, P, &Tl, &Ql, &Pl, &Tr, &Qr, &Pr, prec(s, c, first),
-                           prec(s, c, m), levels);
+    series_merge_float_ram(heap, T, Q, P, &Tl, &Ql, &Pl, &Tr, &Qr, &Pr,
+                           series_precision_at(s, c, first), series_precision_at(s, c, m), levels);
     if (flag > 0) {
         status_pop();
         status_pop();
@@ -152,7 +150,8 @@ void series_step_ram(const SeriesDescriptor* s, Heap* heap, BigFloat* T_sum, Big
     }
     BigFloat Tn, Qn, none = bigfloat_empty();
     series_merge_float_ram(heap, &Tn, &Qn, nullptr, &Ts, &Qs, &Ps, T_sum, Q_sum, &none,
-                           prec(s, c, step->first), prec(s, c, step->last), levels);
+                           series_precision_at(s, c, step->first),
+                           series_precision_at(s, c, step->last), levels);
     *T_sum = Tn;
     *Q_sum = Qn;
     bigfloat_compact2(T_sum, Q_sum);

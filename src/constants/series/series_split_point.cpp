@@ -20,3 +20,8 @@ uint64_t series_split_small(const SeriesDescriptor* s, uint64_t first, uint64_t 
     if (last - first < s->balanced_terms) return first + (last - first) / 2;
     return s->split_point(s, first, last);
 }
+
+uint64_t series_precision_at(const SeriesDescriptor* s, uint64_t c, uint64_t x) {
+    if (s->precision_at) return s->precision_at(s, c, x);
+    return series_position_precision(c, (double)s->words_per_term, x);
+}

@@ -14,9 +14,14 @@ static void sum(const SeriesDescriptor* s, Heap* heap, BigFloat* T, BigFloat* Q,
     int32_t d = status_level >= 2 ? status_level : 0;
     uint64_t M = heap_free_bytes(heap);
     SeriesPlan plan;
-    uint64_t N = series_plan_build(s, &plan, M, pw, levels, swap ? 2 : 1);
+    const int32_t mode = swap ? 2 : 1;
+    uint64_t N = s->plan ? s->plan(s, &plan, M, pw, levels, mode)
+                         : series_plan_build(s, &plan, M, pw, levels, mode);
     if (status_level >= 1) {
-        if (!s->bare_term_count) console_print(L"Summing Series:  ");
+        if (s->title)
+            console_print(s->title);
+        else if (!s->bare_term_count)
+            console_print(L"Summing Series:  ");
         console_print_grouped(N, 0);
         console_print(L" terms\n");
     }
@@ -40,6 +45,10 @@ static void sum(const SeriesDescriptor* s, Heap* heap, BigFloat* T, BigFloat* Q,
     if (d >= 1) series_status_pop(3);
     if (status_level >= 1) series_status_pop(1);
 
+    // Once a step has halved or merged in swap, the running sum waits in swap
+    // before every later step and merges there, whatever order the plan
+    // gives its steps.
+    bool sum_in_swap = false;
     while (plan.count) {
         step = &plan.steps[--plan.count];
         if (status_level >= 1) status_push_percent(N - step->last, N);
@@ -47,10 +56,18 @@ static void sum(const SeriesDescriptor* s, Heap* heap, BigFloat* T, BigFloat* Q,
             series_status_push_steps_left(plan.count);
         else if (status_level >= 1)
             status_redraw();
-        if (swap)
-            series_step_swap(s, heap, T, Q, step, pw, levels, d);
-        else
+        if (swap) {
+            sum_in_swap = sum_in_swap || step->ram_depth || step->swap_merge;
+            SeriesPlanStep st = *step;
+            if (sum_in_swap) {
+                bigfloat_move_to_swap(T);
+                bigfloat_move_to_swap(Q);
+                st.swap_merge = 1;
+            }
+            series_step_swap(s, heap, T, Q, &st, pw, levels, d);
+        } else {
             series_step_ram(s, heap, T, Q, step, pw, levels, d, step->float_level == 0);
+        }
         if (d >= 1) series_status_pop(3);
         if (status_level >= 1) series_status_pop(1);
     }

@@ -13,10 +13,6 @@ namespace {
 // Ranges below this size are one leaf whatever the step's ram_depth.
 constexpr uint64_t SWAP_SPLIT_MIN_TERMS = 1000;
 
-uint64_t prec(const SeriesDescriptor* s, uint64_t c, uint64_t x) {
-    return series_position_precision(c, (double)s->words_per_term, x);
-}
-
 void push_size(const wchar_t* text, uint64_t words) {
     status_push_text(text, 'Y', 0);
     status_push_number(series_status_digits(words), 'Y', 1);
@@ -93,14 +89,19 @@ void series_split_swap(const SeriesDescriptor* s, Heap* heap, uint64_t first, ui
         const uint64_t l1 = T1.mantissa.length, l2 = T2.mantissa.length;
         push_size(L"-  ", l1 > l2 ? l1 : l2);
     }
-    series_merge_swap(heap, T, Q, P, &T1, &Q1, &P1, &T2, &Q2, &P2, prec(s, c, first), prec(s, c, m),
-                      (uint32_t)levels);
+    // The halves of an exact step merge uncut: the step's numbers are the
+    // exact integers of the Ram Only step, whatever the size estimates say.
+    const bool exact = step->float_level == 0;
+    series_merge_swap(heap, T, Q, P, &T1, &Q1, &P1, &T2, &Q2, &P2,
+                      exact ? SERIES_NO_CUT : series_precision_at(s, c, first),
+                      exact ? SERIES_NO_CUT : series_precision_at(s, c, m), (uint32_t)levels);
     if (flag > 0) series_status_pop(2);
 }
 
 void series_step_swap(const SeriesDescriptor* s, Heap* heap, BigFloat* T_sum, BigFloat* Q_sum,
                       const SeriesPlanStep* step, uint64_t c, int32_t levels, int32_t flag) {
-    const uint64_t pa = prec(s, c, step->first), pb = prec(s, c, step->last);
+    const uint64_t pa = series_precision_at(s, c, step->first),
+                   pb = series_precision_at(s, c, step->last);
     // The running sum leaves the pool to a step that must halve in swap.
     if (step->ram_depth) {
         bigfloat_move_to_swap(T_sum);
