@@ -55,11 +55,11 @@ TEST(LogVerifySwap, VerdictAndFiles) {
             s.status_level = 0;
             s.thread_exponent = 1;
             run_exit_code = 0;
-            if (fault) setenv("TESSARY_TEST_VERIFY_FAULT", "1", 1);
+            if (fault) run_test_hooks.verify_fault = true;
             testing::internal::CaptureStdout();
             c.verify(&s);
             std::string out = testing::internal::GetCapturedStdout();
-            unsetenv("TESSARY_TEST_VERIFY_FAULT");
+            run_test_hooks.verify_fault = false;
             EXPECT_EQ(s.verification_failed, fault ? 1u : 0u) << what;
             EXPECT_EQ(run_exit_code, fault ? 1 : 0) << what;
             EXPECT_NE(out.find(fault ? "The digits do not match. Computation Failed."

@@ -178,9 +178,9 @@ TEST(SeriesSwapConstants, ComputeAndVerifyInBothSwapModes) {
     for (uint32_t mode : {uint32_t(MODE_BASIC_SWAP), uint32_t(MODE_ADVANCED_SWAP)}) {
         for (bool fault : {false, true}) {
             if (fault)
-                setenv("TESSARY_TEST_VERIFY_FAULT", "1", 1);
+                run_test_hooks.verify_fault = true;
             else
-                unsetenv("TESSARY_TEST_VERIFY_FAULT");
+                run_test_hooks.verify_fault = false;
             run_exit_code = 0;
             VerifyRun r(mode, digits, mode == MODE_BASIC_SWAP ? 512 << 10 : 160 << 10);
             testing::internal::CaptureStdout();
@@ -208,7 +208,7 @@ TEST(SeriesSwapConstants, ComputeAndVerifyInBothSwapModes) {
             EXPECT_TRUE(disks.files().empty()) << mode;
         }
     }
-    unsetenv("TESSARY_TEST_VERIFY_FAULT");
+    run_test_hooks.verify_fault = false;
     run_exit_code = 0;
 }
 

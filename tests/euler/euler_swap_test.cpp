@@ -133,9 +133,9 @@ TEST(EulerSwap, ComputeAndVerifySameFilesAndAFailedVerdict) {
 
     // A forced mismatch in Basic Swap mode is a failed run: the settings are
     // marked (no validation file is written for them) and the exit code is 1.
-    setenv("TESSARY_TEST_VERIFY_FAULT", "1", 1);
+    run_test_hooks.verify_fault = true;
     EXPECT_EQ(verify_into(root + "fault", &small, true), 1u);
-    unsetenv("TESSARY_TEST_VERIFY_FAULT");
+    run_test_hooks.verify_fault = false;
     EXPECT_EQ(run_exit_code, 1);
     run_exit_code = 0;
     EXPECT_EQ(small.live_blocks, 0u);

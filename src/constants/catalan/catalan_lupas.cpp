@@ -42,6 +42,7 @@ const SeriesDescriptor CATALAN_LUPAS = {
     1,       // term k carries (-1)^k
     1,       // float leaves drop the low zero words of Q and P
     0,       // Advanced Swap halves drop Q's zero low words only
+    0,       // no parameter
     nullptr, // leaves from single terms
     0,
     0, // "Summing Series:" before the term count

@@ -74,7 +74,7 @@ void e_verify_swap(ComputeSettings* settings) {
 
     timer_print_labeled(L"Compute + Verify", t0);
     console_print(L"\n");
-    if (run_test_verify_fault()) corrupt_one_word(heap, &Rv);
+    if (run_test_hooks.verify_fault) corrupt_one_word(heap, &Rv);
 
     for (uint32_t i = 0; i < 2; i++) {
         BigFloat* x = i == 0 ? &Rc : &Rv;
@@ -122,7 +122,7 @@ void e_verify_advswap(ComputeSettings* settings) {
 
     timer_print_labeled(L"Compute + Verify", t0);
     console_print(L"\n");
-    if (run_test_verify_fault()) corrupt_one_word_advswap(Rv);
+    if (run_test_hooks.verify_fault) corrupt_one_word_advswap(Rv);
 
     digits_write_hex_advswap(settings, Rc, 1, 0, s);
     digits_write_hex_advswap(settings, Rv, 1, 1, s);

@@ -60,7 +60,7 @@ void log_verify_advswap(ComputeSettings* settings, const VerifyCoefficients* c) 
     shared_value(heap, 4801, &A, &B, c->a4801, c->b4801, false, p, k, status);
     shared_value(heap, 8749, &A, &B, c->a8749, c->b8749, true, p, k, status);
     timer_print_labeled(L"Compute + Verify", start);
-    if (run_test_verify_fault()) corrupt_middle_word(&B);
+    if (run_test_hooks.verify_fault) corrupt_middle_word(&B);
 
     console_print(L"\n");
     digits_write_hex_advswap(settings, &A, c->integer_digits, 0, status);

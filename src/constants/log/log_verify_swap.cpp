@@ -63,7 +63,7 @@ void log_verify_swap(ComputeSettings* settings, const VerifyCoefficients* c) {
     shared_value(heap, 4801, &A, &B, c->a4801, c->b4801, false, p, k, status);
     shared_value(heap, 8749, &A, &B, c->a8749, c->b8749, true, p, k, status);
     timer_print_labeled(L"Compute + Verify", start);
-    if (run_test_verify_fault()) {
+    if (run_test_hooks.verify_fault) {
         // The test hook's fault: one word of B flipped, its swap copy dropped
         // so the flipped words are the ones written back.
         mantissa_make_resident(heap, &B.mantissa, 0);

@@ -36,10 +36,7 @@ constexpr double SERIES_STIRLING_CONSTANT = 1.4189385332046727;
 // or over threads (threaded level); smaller ones go straight down: below it a
 // thread's start and a balanced split cost more than they save.
 constexpr uint64_t SERIES_SPLIT_MT_TERMS = 1000;
-// 2^62 - 1: a precision that cuts nothing.
+// 2^62 - 1: a precision that cuts nothing (the exact merges of the swap modes).
 constexpr uint64_t SERIES_NO_CUT = 4611686018427387903ull;
 // A whole series shorter than this is summed by one sequential recursion.
 constexpr uint64_t SERIES_SEQUENTIAL_TERMS = 100;
-// A precision that cuts nothing: exact merges of the swap modes, whose
-// numbers are no longer than a few words per term.
-constexpr uint64_t SERIES_NO_CUT = (uint64_t(1) << 62) - 1;
