@@ -25,9 +25,23 @@ void console_unlock() {
     console_mutex.unlock();
 }
 
+// An answer read from input that is not a terminal was echoed by no one, nor
+// its line end: the next text that would go on after the prompt on the same
+// line ("Digits: Digits: ") starts a line of its own instead, as it would on
+// a terminal.
+static std::atomic<bool> answer_line_open{false};
+
+void console_answer_read() {
+    if (!platform_stdin_is_terminal()) answer_line_open.store(true, std::memory_order_relaxed);
+}
+
 static void console_write(const char* bytes, size_t count) {
     std::lock_guard<std::recursive_mutex> hold(console_mutex);
     fflush(stdout); // stdio text printed elsewhere keeps its place
+    // A colour change is no text: the line stays open past it.
+    if (count > 0 && bytes[0] != '\x1b' && answer_line_open.exchange(false, std::memory_order_relaxed) &&
+        bytes[0] != '\n')
+        platform_write_stdout("\n", 1);
     platform_write_stdout(bytes, count);
 }
 

@@ -61,6 +61,7 @@ uint64_t console_read_text_line(wchar_t* out, uint64_t capacity) {
         length++;
     }
     out[kept] = 0;
+    console_answer_read();
     return length;
 }
 

@@ -13,3 +13,8 @@ inline int runtime_exit_code(uint32_t code) {
 // another ends the program waits here until the process is gone; the same
 // thread may enter again (a report that itself fails).
 void fatal_enter();
+
+// A line of input has been read: when input is not a terminal (so nothing
+// echoed its line end), the next console text that does not begin with a
+// line break gets one first.
+void console_answer_read();

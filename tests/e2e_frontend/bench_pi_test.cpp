@@ -40,7 +40,7 @@ TEST(E2eBenchmarkPi, StandardListRowsAndRange) {
         listed++;
     }
     EXPECT_GE(listed, 4);
-    EXPECT_NE(r.out.find("\n  0     I prefer Duopi sizes... (1M, 2M, 4M...)\n\n\noption: option: "),
+    EXPECT_NE(r.out.find("\n  0     I prefer Duopi sizes... (1M, 2M, 4M...)\n\n\noption: \noption: "),
               std::string::npos);
     EXPECT_EQ(r.code, 1);
 }
@@ -67,7 +67,7 @@ TEST(E2eBenchmarkPi, DuopiListRowsAndRange) {
     }
     EXPECT_GE(listed, 8);
     // 19 and 38 lie outside the list and are asked again.
-    EXPECT_NE(r.out.find("\n\n\noption: option: option: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n\n\noption: \noption: \noption: "), std::string::npos) << r.out;
     EXPECT_EQ(r.code, 1);
 }
 

@@ -32,7 +32,7 @@ TEST(E2eCustomCompute, DefaultScreen) {
                        "        Memory Needed:    "));
     EXPECT_TRUE(has(s, "        Disk Needed:      0 bytes  +  "));
     EXPECT_TRUE(
-        has(s, " for output\n\n  0     Start Computation!\n\noption: option: \nEnd of input."))
+        has(s, " for output\n\n  0     Start Computation!\n\noption: \noption: \nEnd of input."))
         << "Ram Only offers 0 to 8: 9 is asked again";
     EXPECT_EQ(r.code, 1);
 }
@@ -43,7 +43,7 @@ TEST(E2eCustomCompute, DecimalDigits) {
     EXPECT_TRUE(has(
         r.out,
         "Select the # of decimal digits to compute:\nDigits: \nError: # of digits is out of range\n"
-        "Digits: Digits: \n"))
+        "Digits: \nDigits: \n"))
         << r.out;
     std::string s = last_screen(r.out);
     EXPECT_TRUE(has(s, "  3     Decimal Digits:        28\n  4     Hexadecimal Digits:    24\n"))
@@ -70,8 +70,8 @@ TEST(E2eCustomCompute, HexadecimalDigits) {
 TEST(E2eCustomCompute, ConstantMenuAndSqrtRadicand) {
     WorkDir d;
     RunResult r = run_program(d, "3\n1\n6\n7\n11\n0\n1\n0\n4\n65536\n2\n");
-    EXPECT_TRUE(has(r.out, "Enter your choice:\noption: option: option: option: \n")) << r.out;
-    EXPECT_TRUE(has(r.out, "Square Root of n\nn = n = n = \n"));
+    EXPECT_TRUE(has(r.out, "Enter your choice:\noption: \noption: \noption: \noption: \n")) << r.out;
+    EXPECT_TRUE(has(r.out, "Square Root of n\nn = \nn = \nn = \n"));
     EXPECT_EQ(
         count_of(r.out,
                  "This number is a perfect square.\nPlease choose something more interesting :)\n"),
@@ -95,8 +95,8 @@ TEST(E2eCustomCompute, EulerExponentsAndAlgorithmMenu) {
     EXPECT_TRUE(
         has(r.out, "Select an Algorithm:\n\n  1     Brent-McMillan with Refinement      (fastest)\n"
                    "  2     Brent-McMillan (alone)              (~30% slower)\n"
-                   "  3     Compute and Verify using both formulas\n\nEnter your choice:\noption: "
-                   "option: option: \n"));
+                   "  3     Compute and Verify using both formulas\n\nEnter your choice:\noption: \n"
+                   "option: \noption: \n"));
     // Compute and verify writes two sets of files: the output doubles.
     EXPECT_TRUE(has(last_screen(r.out), "  +  374 bytes for output")) << last_screen(r.out);
 }
@@ -106,7 +106,7 @@ TEST(E2eCustomCompute, OutputPath) {
     RunResult r = run_program(d, "3\n6\n\n/proc/tq_no_such_dir\n" + d.path + "\n");
     EXPECT_TRUE(has(r.out,
                     "Enter the path to write the digits to. (e.g. \"C:\" or \"C:/temp\" )\n\n"
-                    "Path: Error: Unable to write to path.\nPath: "))
+                    "Path: \nError: Unable to write to path.\nPath: "))
         << r.out;
     EXPECT_TRUE(has(last_screen(r.out), "  6     Write Digits To:   " + d.path + "\n"));
     EXPECT_FALSE(d.exists("pathcheck.tqp"));
@@ -125,7 +125,7 @@ TEST(E2eCustomCompute, OutputFormat) {
     RunResult hex =
         run_program(d, "3\n3\n1262610\n7\nx\n3\n1262611\n7\n2\n999999\n1048576\n1000000\n");
     EXPECT_EQ(count_of(hex.out, "Computation is too small for compression."), 1);
-    EXPECT_TRUE(has(hex.out, "Digits per file: Digits per file: Digits per file: \n")) << hex.out;
+    EXPECT_TRUE(has(hex.out, "Digits per file: \nDigits per file: \nDigits per file: \n")) << hex.out;
     EXPECT_TRUE(has(last_screen(hex.out),
                     "Yes - Compress digits and split them into multiple\n"
                     "                           files with  1,000,000  digits per file.\n"));
@@ -139,7 +139,7 @@ TEST(E2eCustomCompute, ModeMenuFollowsTheSize) {
     RunResult r = run_program(d, "3\n3\n49999999\n8\n2\n1\n3\n100000000\n8\n");
     EXPECT_TRUE(has(r.out, "Option      Mode                Memory    Disk Memory\n\n 1      Ram "
                            "Only                "));
-    EXPECT_TRUE(has(r.out, "\noption: option: \n")) << "2 is refused below 50,000,000 digits";
+    EXPECT_TRUE(has(r.out, "\noption: \noption: \n")) << "2 is refused below 50,000,000 digits";
     EXPECT_TRUE(has(r.out, " 3      Advanced Disk Swapping  "));
     EXPECT_TRUE(has(
         r.out, "  (beta)\n\n*Memory usage in Advanced Swap Mode can be adjusted (up or down).\n"));
@@ -153,7 +153,7 @@ TEST(E2eCustomCompute, AdvancedSwapRefusals) {
     std::string s = last_screen(cat.out);
     EXPECT_TRUE(has(
         s,
-        "  0     Catalan Ramanujan does not support Advanced Swap Mode yet.\n\noption: option: \n"))
+        "  0     Catalan Ramanujan does not support Advanced Swap Mode yet.\n\noption: \noption: \n"))
         << s;
     EXPECT_TRUE(has(s, " 10     I/O Buffer:       "));
     EXPECT_TRUE(has(s, " 12     Memory Needed:    "));
@@ -163,7 +163,7 @@ TEST(E2eCustomCompute, AdvancedSwapRefusals) {
     RunResult euler = run_program(d, "3\n3\n100000000\n8\n3\n1\n10\n0\n");
     EXPECT_TRUE(has(
         last_screen(euler.out),
-        "  0     Euler's Constant does not support Advanced Swap Mode yet.\n\noption: option: \n"));
+        "  0     Euler's Constant does not support Advanced Swap Mode yet.\n\noption: \noption: \n"));
 
     // Lowering the digits makes it Basic Swap, and startable again.
     RunResult back = run_program(d, "3\n3\n100000000\n8\n3\n1\n10\n3\n60000000\n");
@@ -177,7 +177,7 @@ TEST(E2eCustomCompute, AdvancedSwapDialogs) {
     WorkDir d;
     std::string to_adv = "3\n3\n100000000\n8\n3\n";
     RunResult r = run_program(d, to_adv + "10\n262143\n256K\n11\n100KB\n12\n1K\n");
-    EXPECT_TRUE(has(r.out, "Bytes: Below Minimum\n\nBytes: ")) << r.out;
+    EXPECT_TRUE(has(r.out, "Bytes: \nBelow Minimum\n\nBytes: ")) << r.out;
     std::string s = last_screen(r.out);
     EXPECT_TRUE(has(s, " 11     Min I/O Size:      256 KB\n")) << s;
     EXPECT_TRUE(has(s, " 10     I/O Buffer:        256 KB per disk\n")) << s;
@@ -207,7 +207,7 @@ TEST(E2eCustomCompute, SwapDisks) {
     std::string to_basic = "3\n3\n50000000\n8\n2\n";
     RunResult r =
         run_program(d, to_basic + "9\n2\n/proc/tq_no_such_dir\n" + d.path + "\n" + d.path + "/\n");
-    EXPECT_TRUE(has(r.out, "Path 0: Error: Unable to write to path.\nPath 0: Path 1: \n")) << r.out;
+    EXPECT_TRUE(has(r.out, "Path 0: \nError: Unable to write to path.\nPath 0: \nPath 1: \n")) << r.out;
     std::string s = last_screen(r.out);
     EXPECT_TRUE(has(s, "  9     Swap Disks:          2\n")) << s;
     EXPECT_TRUE(has(s, " per disk )"));
@@ -223,7 +223,7 @@ TEST(E2eCustomCompute, ThreadingMode) {
     WorkDir d;
     RunResult r = run_program(d, "3\n5\n9\n3\n5\n0\n");
     EXPECT_TRUE(has(r.out, "Select a threading mode: \n\n k      Threads\n")) << r.out;
-    EXPECT_TRUE(has(r.out, "\nk = k = \n"));
+    EXPECT_TRUE(has(r.out, "\nk = \nk = \n"));
     EXPECT_TRUE(has(r.out, "  5     Threading Mode:    8 threads\n"));
     EXPECT_TRUE(has(last_screen(r.out), "  5     Threading Mode:    Multi-Threading Disabled\n"));
 }

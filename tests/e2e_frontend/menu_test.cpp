@@ -51,7 +51,7 @@ TEST(E2eMainMenu, LayoutByteForByte) {
 TEST(E2eMainMenu, OutOfRangeChoiceIsAskedAgain) {
     WorkDir d;
     RunResult r = run_program(d, "9\n12\n8\n");
-    EXPECT_NE(r.out.find("Enter your choice:\noption: option: option: \n"), std::string::npos)
+    EXPECT_NE(r.out.find("Enter your choice:\noption: \noption: \noption: \n"), std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("A Word of Warning...\n"), std::string::npos);
     EXPECT_EQ(r.code, 0);
@@ -96,7 +96,7 @@ TEST(E2eMainMenu, AdvancedOptionsScreen) {
     RunResult r = run_program(d, "6\n9\n3\n");
     EXPECT_NE(r.out.find("Advanced Options\n\n  0         Validate a Benchmark\n\n"
                          "That's it for now... The rest are internals.\n\n\nEnter your choice:\n"
-                         "option: option: \n"),
+                         "option: \noption: \n"),
               std::string::npos)
         << r.out;
     EXPECT_EQ(r.code, 1);

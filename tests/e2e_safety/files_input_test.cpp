@@ -84,8 +84,8 @@ TEST(Input, LinesAnswerOneQuestionEach) {
     std::string input = "3\xc3\n3\n3\n1e6\n1,000\n6\n" + path + "\n0\n";
     RunResult r = run_program(dir, input);
     EXPECT_EQ(r.code, 0) << r.out;
-    EXPECT_NE(r.out.find("option: option: \n"), std::string::npos);
-    EXPECT_NE(r.out.find("Digits: Digits: \n"), std::string::npos);
+    EXPECT_NE(r.out.find("option: \noption: \n"), std::string::npos);
+    EXPECT_NE(r.out.find("Digits: \nDigits: \n"), std::string::npos);
     EXPECT_NE(r.out.find("Decimal Digits:        1,000\n"), std::string::npos);
     EXPECT_EQ(r.out.find("Error Printing To Console"), std::string::npos);
     size_t shown = r.out.rfind("Write Digits To:   " + part.substr(0, 30));

@@ -41,7 +41,7 @@ TEST(E2eStress, MenuColumnsAndCustomLimits) {
     // The main menu's prompt, then the limit menu's twice.
     EXPECT_EQ(count_of(r.out, "option: "), 3);
     EXPECT_TRUE(has(r.out, "Enter a limit: (e.g. 768MB, 2.5GB, etc...)\nBytes: "
-                           "You must select at least 256MB.\n\nBytes: "))
+                           "\nYou must select at least 256MB.\n\nBytes: "))
         << r.out;
     EXPECT_FALSE(has(r.out, "Beginning continuous stress test..."));
     EXPECT_EQ(r.code, 1);

@@ -16,8 +16,10 @@ TEST(ConsoleInput, SizeParser) {
                                               "  2G\r\n\r\n3e\n99999999999999999999\n"
                                               "1.999999999999T\n16E\n");
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, "805306368;2684354560;1536;103;100;1;4096;0;3458764513820540928;"
-                     "18446744073709551615;2199023255551;18446744073709551615;");
+    // Input from a file is not echoed: each value printed after an answer
+    // starts a line of its own, as it would below a typed line.
+    EXPECT_EQ(r.out, "\n805306368;\n2684354560;\n1536;\n103;\n100;\n1;\n4096;\n0;\n3458764513820540928;"
+                     "\n18446744073709551615;\n2199023255551;\n18446744073709551615;");
 }
 
 HELPER_CASE(read_size_long_line) {
@@ -31,7 +33,7 @@ TEST(ConsoleInput, LongLineIsCutAfter255AndItsRestDropped) {
     EXPECT_EQ(r.code, 0);
     // The first 255 characters saturate at 2^64 - 1; the rest of that line
     // never answers the next question.
-    EXPECT_EQ(r.out, "18446744073709551615;2048;");
+    EXPECT_EQ(r.out, "\n18446744073709551615;\n2048;");
 }
 
 HELPER_CASE(read_option_0_8) {
@@ -42,7 +44,24 @@ HELPER_CASE(read_option_0_8) {
 TEST(ConsoleInput, OptionAsksAgainUntilInRange) {
     HelperResult r = run_helper("read_option_0_8", "9\nabc\n-1\n99999999999999999999999\n 3\n");
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, "option: option: option: option: option: \n=3");
+    EXPECT_EQ(r.out, "option: \noption: \noption: \noption: \noption: \n=3");
+}
+
+HELPER_CASE(ask_digits_twice) {
+    console_print(L"Digits: ");
+    console_read_size();
+    console_print(L"Digits: ");
+    console_read_size();
+    console_print(L"\nDone.\n");
+}
+
+// Input that is not a terminal echoes no line end: a prompt asked again after
+// a refused answer still starts its own line, and text that begins with its
+// own line break gets no second one.
+TEST(ConsoleInput, PromptAfterAnAnswerFromAFileStartsItsOwnLine) {
+    HelperResult r = run_helper("ask_digits_twice", "1e999\n100\n");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "Digits: \nDigits: \nDone.\n");
 }
 
 TEST(ConsoleInput, EndOfInputAtAPromptEndsWithExit1) {
@@ -111,15 +130,15 @@ TEST(ConsoleInput, NumbersAreReadOneLineAtATime) {
         const char* input;
         const char* read;
     } cases[] = {
-        {"3\xc3\n1\n", "no;1;"},
-        {"1,000,000\n7\n", "1000000;7;"},
-        {"1e6\n7\n", "no;7;"},
-        {"3 4\n5\n", "no;5;"},
-        {" 42\t\n\n   \n8\n", "42;8;"},
-        {"18,446,744,073,709,551,615\n", "18446744073709551615;"},
-        {"18446744073709551616\n", "no;"},
-        {"1,00\n1000,000\n,100\n100,\n12,345\n", "no;no;no;no;12345;"},
-        {"-1\n+1\n", "no;no;"},
+        {"3\xc3\n1\n", "\nno;\n1;"},
+        {"1,000,000\n7\n", "\n1000000;\n7;"},
+        {"1e6\n7\n", "\nno;\n7;"},
+        {"3 4\n5\n", "\nno;\n5;"},
+        {" 42\t\n\n   \n8\n", "\n42;\n8;"},
+        {"18,446,744,073,709,551,615\n", "\n18446744073709551615;"},
+        {"18446744073709551616\n", "\nno;"},
+        {"1,00\n1000,000\n,100\n100,\n12,345\n", "\nno;\nno;\nno;\nno;\n12345;"},
+        {"-1\n+1\n", "\nno;\nno;"},
     };
     for (const Case& c : cases) {
         HelperResult r = run_helper("scan_numbers", c.input);
