@@ -57,7 +57,7 @@ TEST(EulerSeriesCWords, SameWordsAsItsOwnRecursions) {
 
     LowSwapRoutes low;
     SwapDisks disks(2);
-    const uint64_t pool = 3 << 19;
+    const uint64_t pool = 1 << 20;
     SeriesPlan plan;
     euler_series_c_plan(&plan, pool - (64 << 10), 30000, 18, 4, 2);
     auto [halved, merged] = plan_swap_use(&plan);

@@ -20,9 +20,13 @@ inline std::string test_dir() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     // The process id keeps runs of the same test from other checkouts (or
     // concurrent ctest runs) out of each other's files.
+    // A parameterised test's names hold '/', which would nest the folder
+    // inside one that nobody removes.
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
     std::string d = ::testing::TempDir() + "tq_out_" + TQ_VARIANT + "_" +
-                    std::to_string(getpid()) + "_" + info->test_suite_name() + "_" + info->name() +
-                    "/";
+                    std::to_string(getpid()) + "_" + name + "/";
     // One folder at a time: the previous test's goes when the next starts,
     // the last one when the process ends (death-test children _Exit first).
     struct Made {
