@@ -2,7 +2,8 @@
 // (the five buffers then fit the pool exactly as planned), three or five
 // steps by the I/O target, the product of a small pool against the product
 // in RAM with the planner's parameters, a failed check reported as -1 with
-// every buffer released, and the end when no block fits.
+// every buffer released, and the end when no block fits; the thread levels
+// of the swap routes lowered to the pool.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -132,6 +133,37 @@ void plan_in_tiny_pool() {
 
 TEST(SwapMulPlannerDeath, NoBlockFitsEndsWithClearError) {
     EXPECT_EXIT(plan_in_tiny_pool(), ::testing::ExitedWithCode(1),
+                "Insufficient Memory to perform Swap Multiplication.");
+}
+
+} // namespace
+
+namespace {
+
+// The swap routes' concurrent element products: as many levels as the pool's
+// free bytes hold beside what is already placed, down to one; a pool short of
+// one level's scratch ends the run before it allocates.
+TEST(SwapThreadLevels, LoweredUntilTheScratchFits) {
+    Pool pool(1024 * KiB);
+    const uint64_t n = 1000, per_level = 64 * KiB + 4 * (2 * n + 2);
+    // Room for four levels (2^2 copies) but not eight.
+    void* held = heap_alloc(&pool.heap, heap_free_bytes(&pool.heap) - 5 * per_level, 16);
+    EXPECT_EQ(hntt_fit_thread_levels(&pool.heap, n, 64 * KiB, 5), 2u);
+    EXPECT_EQ(hntt_fit_thread_levels(&pool.heap, n, 64 * KiB, 1), 1u);
+    EXPECT_EQ(hntt_fit_thread_levels(nullptr, n, 64 * KiB, 5), 5u);
+    heap_free(held);
+}
+
+void fit_in_full_pool() {
+    (void)!freopen("/dev/null", "r", stdin);
+    (void)!freopen("/dev/stderr", "w", stdout);
+    Pool pool(256 * KiB);
+    (void)heap_alloc(&pool.heap, heap_free_bytes(&pool.heap) - 16 * KiB, 16);
+    (void)hntt_fit_thread_levels(&pool.heap, 1000, 64 * KiB, 3);
+}
+
+TEST(SwapThreadLevelsDeath, NoRoomForOneLevelEndsWithClearError) {
+    EXPECT_EXIT(fit_in_full_pool(), ::testing::ExitedWithCode(1),
                 "Insufficient Memory to perform Swap Multiplication.");
 }
 

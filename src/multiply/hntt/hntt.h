@@ -66,6 +66,13 @@ constexpr int64_t HNTT_PRODUCT_FAILED = -1;
 uint32_t hntt_pointwise_thread_levels(uint32_t k, uint32_t t);
 // Bytes of scratch of 2^t concurrent element products (product rule).
 uint64_t hntt_pointwise_scratch_bytes(uint64_t n, uint32_t t);
+// The most levels of concurrent element products, at most W, whose scratch
+// (per level: `element_scratch_bytes` and a recombination row of 2n + 2
+// words) fits the pool's free bytes. The swap routes run where the pool is
+// short: fewer levels are slower, never wrong. A pool short of even one
+// level's scratch ends the run with "Insufficient Memory to perform Swap
+// Multiplication.".
+uint32_t hntt_fit_thread_levels(Heap* heap, uint64_t n, uint64_t element_scratch_bytes, uint32_t W);
 
 // ---------------------------------------------------------------------------
 // Element product plans and pointwise products (fnt_pointwise.cpp)

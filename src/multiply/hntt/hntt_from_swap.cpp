@@ -73,6 +73,17 @@ uint64_t swapmul_square_ram_bytes(uint64_t len, uint64_t cut, uint32_t t) {
            4 * ((2 * n + 2) << W) + 3 * heap_block_overhead(8) + heap_block_overhead(16);
 }
 
+uint32_t hntt_fit_thread_levels(Heap* heap, uint64_t n, uint64_t element_scratch_bytes,
+                                uint32_t W) {
+    if (heap == nullptr) return W; // the general allocator: no pool to fit
+    for (;; W--) {
+        const uint64_t need = (element_scratch_bytes << W) + 4 * ((2 * n + 2) << W) +
+                              heap_block_overhead(8) + heap_block_overhead(16);
+        if (need <= heap_free_bytes(heap)) return W;
+        if (W == 0) fatal_error(L"Insufficient Memory to perform Swap Multiplication.");
+    }
+}
+
 uint64_t swapmul_multiply_ram_bytes(uint64_t lenA, uint64_t lenB, uint64_t cut, uint32_t t) {
     SwapStoreLocation none = {nullptr, 0};
     hntt_trim_swap_product(&none, &lenA, &none, &lenB, &cut);
@@ -103,9 +114,9 @@ int64_t hntt_square_swap_stages_io(Heap* heap, const HnttSwapIo* io, const void*
     HnttShape sh;
     square_shape(&sh, &k, len, t, twiddles);
     const uint64_t n = sh.n, p = sh.p, s = n + 1;
-    const uint32_t W = sh.W;
     uint32_t* X = (uint32_t*)heap_alloc(heap, 4 * sh.transform_words, 8);
     uint32_t* words = heap_alloc_words(heap, len + spare);
+    const uint32_t W = hntt_fit_thread_levels(heap, n, 4 * sh.plan.scratch_words, sh.W);
     void* E = heap_alloc(heap, (4 * sh.plan.scratch_words) << W, 16);
     uint32_t* scratch = (uint32_t*)heap_alloc(heap, 4 * ((2 * n + 2) << W), 8);
 

@@ -22,22 +22,6 @@ const wchar_t* const TOO_LARGE = L"Maximum supported multiplication size has bee
 // are recombined there.
 constexpr uint64_t OPERAND_SPARE_WORDS = 16;
 
-// The in-place product's scratch doubles with each level of concurrent
-// element products, and this route is taken because the pool is short: the
-// levels are lowered until the scratch fits beside the buffer (fewer levels
-// are slower, never wrong). A pool that cannot hold even one level's scratch
-// cannot do the product.
-uint32_t fitting_thread_cap(Heap* heap, uint32_t k, uint64_t n, uint32_t cap) {
-    for (;;) {
-        const uint32_t W = hntt_pointwise_thread_levels(k, cap);
-        const uint64_t need = hntt_pointwise_scratch_bytes(n, W) + 4 * ((2 * n + 2) << W) +
-                              heap_block_overhead(8) + heap_block_overhead(16);
-        if (need <= heap_free_bytes(heap)) return cap;
-        if (W == 0) fatal_error(L"Insufficient Memory to perform Swap Multiplication.");
-        cap = W - 1;
-    }
-}
-
 } // namespace
 
 int64_t hntt_square_out_of_core(Heap* heap, SwapStoreLocation* src, uint64_t la,
@@ -63,7 +47,8 @@ int64_t hntt_multiply_out_of_core(Heap* heap, SwapStoreLocation* A, uint64_t la,
     std::memset(buffer + la, 0, 4 * (H - la));
     swapio_store_read(*B, buffer + T / 4, 4 * lb);
     std::memset(buffer + T / 4 + lb, 0, 4 * (H - lb));
-    cap = fitting_thread_cap(heap, k, n, cap < k ? cap : k);
+    cap = hntt_fit_thread_levels(heap, n, hntt_pointwise_scratch_bytes(n, 0),
+                                 hntt_pointwise_thread_levels(k, cap));
     int64_t r = hntt_multiply_in_place(heap, buffer, k, m, twiddles, cap);
     if (r == 0) {
         const uint32_t* product = buffer + T / 2 + c;
