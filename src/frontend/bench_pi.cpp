@@ -189,8 +189,11 @@ const wchar_t* bench_pi_configure(ComputeSettings* s, uint64_t d, uint32_t k) {
     return refusal ? refusal : settings_start_refusal(s);
 }
 
+// A failed verdict also makes the program's exit code 1, so that a script
+// running the benchmark sees the failure the console shows in red.
 void bench_pi_verdict(const ComputeSettings* s, int64_t expected, bool success_on_new_line) {
     int64_t value = read_last_ten_digits(L"Pi - Dec - Chudnovsky.txt");
+    if (value != expected || s->corrected_errors != 0) run_exit_code = 1;
     if (value != expected) {
         console_print_warning(
             L"Benchmark Failed. The digits are not correct. Please check your hardware.");

@@ -99,7 +99,8 @@ TEST(E2eBatch, DuopiSizesEachWithVerdictAndValidationFile) {
     // the process fails once and is corrected: the 2^20 run's verdict says
     // so, and the 2^21 run starts from a clean count.
     RunResult r = run_program(d, "1\n1\n2\n3\n21\n5\n1\n0\n", "TESSARY_TEST_PRODUCT_FAULT=1");
-    ASSERT_EQ(r.code, 0) << r.out;
+    // The batch goes on after the failed verdict; the exit code reports it.
+    ASSERT_EQ(r.code, 1) << r.out;
     const std::string ecc =
         "The digits are correct, but errors were detected and fixed via ECC.\nAs a computation, "
         "it is successful. But as a benchmark, it fails.";

@@ -1,6 +1,7 @@
 // Benchmark Pi's verdict on the last ten digits of its result file: right
 // digits pass, right digits with corrected product errors fail as a benchmark,
-// and a file whose last digits are wrong fails with the hardware warning.
+// and a file whose last digits are wrong fails with the hardware warning; a
+// failed verdict makes the program's exit code 1.
 #include "output/output_test_util.h"
 #include "frontend/frontend.h"
 
@@ -28,8 +29,10 @@ TEST(BenchPiVerdict, LastTenDigitsDecide) {
             ComputeSettings s{};
             s.corrected_errors = c.corrected;
             bench_pi_verdict(&s, expected, true);
+            std::fflush(stdout);
+            std::_Exit(run_exit_code);
         };
-        EXPECT_EXIT_OUTPUT(verdict(), "", 0, c.text);
+        EXPECT_EXIT_OUTPUT(verdict(), "", c.success ? 0 : 1, c.text);
         std::string out = read_file(d + "stdout.txt");
         EXPECT_EQ(out.find("Benchmark Successful") != std::string::npos, c.success) << out;
     }
