@@ -134,6 +134,7 @@ void plan_in_tiny_pool() {
 TEST(SwapMulPlannerDeath, NoBlockFitsEndsWithClearError) {
     EXPECT_EXIT(plan_in_tiny_pool(), ::testing::ExitedWithCode(1),
                 "Insufficient Memory to perform Swap Multiplication.");
+    test_dir(); // the child's swap folder: emptied now, removed after the test
 }
 
 } // namespace
