@@ -6,11 +6,14 @@
 //   modes-<variant> [DIGITS [K [FILTER]]]
 //
 // One line per run on standard error: the run, its seconds, the swap bytes
-// written, and the SHA-256 (first 16 hex digits) of each file it wrote. Two
-// builds whose lines agree wrote byte-identical digit files in every mode;
-// the program's own console output goes to standard output.
+// written, and the SHA-256 (first 16 hex digits) of each file it wrote, or
+// the exit code of a run that ended the program. Two builds whose lines
+// agree wrote byte-identical digit files in every mode; the program's own
+// console output goes to standard output. Each run is a child process, so a
+// run that ends the program leaves the others to run.
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -131,13 +134,36 @@ int main(int argc, char** argv) {
             std::string dir = std::string(root) + "/run";
             mkdir(dir.c_str(), 0777);
             if (chdir(dir.c_str()) != 0) return 1;
-            uint64_t written = swap_bytes_written.load();
-            double seconds = run_case(c, mode, digits, k);
-            written = swap_bytes_written.load() - written;
+            // The child reports its seconds and swap bytes through a pipe.
+            int fds[2];
+            if (pipe(fds) != 0) return 1;
+            std::fflush(nullptr);
+            pid_t child = fork();
+            if (child == 0) {
+                close(fds[0]);
+                uint64_t written = swap_bytes_written.load();
+                double figures[2];
+                figures[0] = run_case(c, mode, digits, k);
+                figures[1] = double(swap_bytes_written.load() - written);
+                std::fflush(nullptr);
+                _exit(write(fds[1], figures, sizeof figures) == sizeof figures ? 0 : 1);
+            }
+            close(fds[1]);
+            double figures[2] = {0, 0};
+            bool reported = read(fds[0], figures, sizeof figures) == sizeof figures;
+            close(fds[0]);
+            int status = 0;
+            waitpid(child, &status, 0);
             if (chdir(root) != 0) return 1;
             std::string files = hash_and_clear(dir);
-            std::fprintf(stderr, "%-28s %7.2f s  swap %8.1f MiB %s\n", label.c_str(), seconds,
-                         written / 1048576.0, files.c_str());
+            if (!reported || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                std::fprintf(stderr, "%-28s FAILED (%s %d)%s\n", label.c_str(),
+                             WIFEXITED(status) ? "exit" : "signal",
+                             WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status),
+                             files.c_str());
+            else
+                std::fprintf(stderr, "%-28s %7.2f s  swap %8.1f MiB %s\n", label.c_str(),
+                             figures[0], figures[1] / 1048576.0, files.c_str());
         }
     }
     rmdir(root);
