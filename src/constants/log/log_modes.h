@@ -62,8 +62,8 @@ inline void log_multiply(Heap* heap, BigFloat* x, const BigFloat* y, uint64_t p,
                          int32_t) {
     bigfloat_multiply_in_place(heap, x, y, p, threads);
 }
-inline void log_multiply(Heap* heap, SwapFloat* x, const SwapFloat* y, uint64_t p,
-                         uint32_t threads, int32_t status) {
+inline void log_multiply(Heap* heap, SwapFloat* x, const SwapFloat* y, uint64_t p, uint32_t threads,
+                         int32_t status) {
     swapnum_mul_inplace_advswap(heap, x, y, p, (int32_t)threads, status);
 }
 
@@ -93,8 +93,7 @@ struct LogRam {
                        uint32_t e, int32_t status) {
         arccoth_series_ram(heap, n2, w, T, Q, p, e, status);
     }
-    static void reciprocal(Heap* heap, BigFloat* x, uint64_t p, uint32_t threads,
-                           int32_t status) {
+    static void reciprocal(Heap* heap, BigFloat* x, uint64_t p, uint32_t threads, int32_t status) {
         bigfloat_reciprocal_in_place(heap, x, p, threads, status);
     }
     static void compact(BigFloat* x) { bigfloat_compact1(x); }
@@ -106,8 +105,8 @@ struct LogRam {
                           uint32_t secondary, int32_t status) {
         digits_write_hex(s, x, integer_digits, secondary, status);
     }
-    static void build_table(Heap* heap, const BigFloat* x, BaseConversionTable* table,
-                            uint32_t k, int32_t status) {
+    static void build_table(Heap* heap, const BigFloat* x, BaseConversionTable* table, uint32_t k,
+                            int32_t status) {
         basetable_build_ram(heap, x, table, k, status);
     }
     static void write_dec(ComputeSettings* s, BigFloat* x, uint64_t integer_digits,
@@ -131,8 +130,7 @@ struct LogSwap {
         arccoth_series_swap(heap, n2, w, T, Q, p, e, status);
     }
     // The two top Newton levels keep their numbers in swap between products.
-    static void reciprocal(Heap* heap, BigFloat* x, uint64_t p, uint32_t threads,
-                           int32_t status) {
+    static void reciprocal(Heap* heap, BigFloat* x, uint64_t p, uint32_t threads, int32_t status) {
         swapnum_reciprocal_swap(heap, x, p, (int32_t)threads, status);
     }
     static void compact(BigFloat*) {}
@@ -153,8 +151,8 @@ struct LogSwap {
         digits_write_hex(s, x, integer_digits, secondary, status);
         bigfloat_move_to_swap(x);
     }
-    static void build_table(Heap* heap, const BigFloat* x, BaseConversionTable* table,
-                            uint32_t k, int32_t status) {
+    static void build_table(Heap* heap, const BigFloat* x, BaseConversionTable* table, uint32_t k,
+                            int32_t status) {
         basetable_build_swap(heap, x, table, k, status);
     }
     static void write_dec(ComputeSettings* s, BigFloat* x, uint64_t integer_digits,
@@ -177,8 +175,7 @@ struct LogAdvswap {
                        uint32_t e, int32_t status) {
         arccoth_series_advswap(heap, n2, w, T, Q, p, e, status);
     }
-    static void reciprocal(Heap* heap, SwapFloat* x, uint64_t p, uint32_t threads,
-                           int32_t status) {
+    static void reciprocal(Heap* heap, SwapFloat* x, uint64_t p, uint32_t threads, int32_t status) {
         swapnum_reciprocal_advswap(heap, x, p, (int32_t)threads, status);
     }
     static void compact(SwapFloat*) {}
@@ -200,8 +197,8 @@ struct LogAdvswap {
         digits_write_hex_advswap(s, x, integer_digits, secondary, status);
     }
     // The table is sized from the number's length alone.
-    static void build_table(Heap* heap, const SwapFloat* x, BaseConversionTable* table,
-                            uint32_t k, int32_t status) {
+    static void build_table(Heap* heap, const SwapFloat* x, BaseConversionTable* table, uint32_t k,
+                            int32_t status) {
         basetable_build_advswap(heap, x->length, table, k, status);
     }
     static void write_dec(ComputeSettings* s, SwapFloat* x, uint64_t integer_digits,

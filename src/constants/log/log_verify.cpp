@@ -27,8 +27,8 @@ const VerifyCoefficients LOG10_VERIFY = {239, 478, 59, 180, 113, 126, 33, 206, 1
 namespace {
 
 template <class M>
-void scaled_value(Heap* heap, uint32_t n, uint32_t c, typename M::Number* x, uint64_t p,
-                  uint32_t k, int32_t status) {
+void scaled_value(Heap* heap, uint32_t n, uint32_t c, typename M::Number* x, uint64_t p, uint32_t k,
+                  int32_t status) {
     M::arccoth(heap, n, x, p, k, status);
     log_scale(heap, x, c, p);
     M::compact(x);
@@ -39,9 +39,8 @@ void scaled_value(Heap* heap, uint32_t n, uint32_t c, typename M::Number* x, uin
 // is added. The sign pattern of both constants: A gets -, +, - and B +, -, +
 // for n = 449, 4801, 8749.
 template <class M>
-void shared_value(Heap* heap, uint32_t n, typename M::Number* A, typename M::Number* B,
-                  uint32_t a, uint32_t b, bool a_subtracts, uint64_t p, uint32_t k,
-                  int32_t status) {
+void shared_value(Heap* heap, uint32_t n, typename M::Number* A, typename M::Number* B, uint32_t a,
+                  uint32_t b, bool a_subtracts, uint64_t p, uint32_t k, int32_t status) {
     typename M::Number V, X;
     M::arccoth(heap, n, &V, p, k, status);
     log_multiple(heap, &V, a, &X, p);
