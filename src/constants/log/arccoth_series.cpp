@@ -102,6 +102,18 @@ void arccoth_series_ram(Heap* heap, uint32_t n2, double w, BigFloat* T, BigFloat
     series_sum_ram(&d, heap, T, Q, p, (int32_t)e, status);
 }
 
+void arccoth_series_swap(Heap* heap, uint32_t n2, double w, BigFloat* T, BigFloat* Q, uint64_t p,
+                         uint32_t e, int32_t status) {
+    SeriesDescriptor d = arccoth_descriptor(n2, w);
+    series_sum_swap(&d, heap, T, Q, p, (int32_t)e, status);
+}
+
+void arccoth_series_advswap(Heap* heap, uint32_t n2, double w, SwapFloat* T, SwapFloat* Q,
+                            uint64_t p, uint32_t e, int32_t status) {
+    SeriesDescriptor d = arccoth_descriptor(n2, w);
+    series_sum_advswap(&d, heap, T, Q, p, (int32_t)e, status);
+}
+
 void arccoth_bsr_rec(Heap* heap, uint32_t n2, double w, uint64_t first, uint64_t last, BigInt* T,
                      BigInt* Q, BigInt* P, const SeriesPlanStep* step, uint32_t depth, uint32_t e,
                      int32_t status) {
@@ -156,4 +168,17 @@ void arccoth_bsr_split_ram(Heap* heap, uint32_t n2, double w, BigFloat* T_acc, B
 void arccoth_series_eval_ram(Heap* heap, uint32_t n2, double w, BigFloat* T_acc, BigFloat* Q_acc,
                              const SeriesPlanStep* step, uint64_t p, uint32_t e, int32_t status) {
     step_ram(heap, n2, w, T_acc, Q_acc, step, p, e, status, 0);
+}
+
+void arccoth_bsr_swap(Heap* heap, uint32_t n2, double w, uint64_t a, uint64_t b, BigFloat* T,
+                      BigFloat* Q, BigFloat* P, uint64_t p, const SeriesPlanStep* step,
+                      uint32_t depth, uint32_t e, int32_t status) {
+    SeriesDescriptor d = arccoth_descriptor(n2, w);
+    series_split_swap(&d, heap, a, b, T, Q, P, p, step, depth, (int32_t)e, status);
+}
+
+void arccoth_merge_swap(Heap* heap, BigFloat* T, BigFloat* Q, BigFloat* P, BigFloat* T1,
+                        BigFloat* Q1, BigFloat* P1, BigFloat* T2, BigFloat* Q2, BigFloat* P2,
+                        uint64_t p_left, uint64_t p_right, uint32_t e) {
+    series_merge_swap(heap, T, Q, P, T1, Q1, P1, T2, Q2, P2, p_left, p_right, e);
 }

@@ -1,4 +1,4 @@
-// Compute and Verify for Log(2) and Log(10) in Ram Only mode: two formulas
+// Compute and Verify for Log(2) and Log(10) in each memory mode: two formulas
 // from five shared ArcCoth values, each value evaluated once:
 //
 //   n      Log(2) A  Log(2) B   Log(10) A  Log(10) B
@@ -11,87 +11,82 @@
 // A ("Computation") and B ("Verification") are written in turn with one base
 // conversion table, and the last 16 decimal digits of the two are compared.
 // C(99) and C(251) feed one formula each and are scaled in place; the shared
-// values are scaled twice into new numbers.
-#include "constants/log/log_internal.h"
-#include "output/output.h"
-#include "settings/settings.h"
+// values are scaled twice into new numbers (cut to p + 3 words in RAM, whole
+// word products in Advanced Swap).
+//
+// Between their changes the sums wait as the mode has them wait: Ram Only
+// compacts them, Basic Swap moves each to swap right after it changes (and
+// after its hexadecimal digits, and the table between the two decimal
+// conversions), Advanced Swap deletes every temporary's files once it has
+// been added.
+#include "constants/log/log_modes.h"
 
 const VerifyCoefficients LOG2_VERIFY = {72, 144, 18, 54, 34, 38, 10, 62, 0};
 const VerifyCoefficients LOG10_VERIFY = {239, 478, 59, 180, 113, 126, 33, 206, 1};
 
 namespace {
 
-// x = x +- c V at p words, through a new multiple M released at once.
-void add_multiple(Heap* heap, BigFloat* x, const BigFloat* V, uint32_t c, bool subtract,
-                  uint64_t p) {
-    BigFloat M;
-    log_mul_u32_trunc_ram(heap, V, c, &M, p);
-    if (subtract)
-        bigfloat_sub_in_place(heap, x, &M, p);
-    else
-        bigfloat_add_in_place(heap, x, &M, p);
-    bigfloat_release(&M);
+template <class M>
+void scaled_value(Heap* heap, uint32_t n, uint32_t c, typename M::Number* x, uint64_t p, uint32_t k,
+                  int32_t status) {
+    M::arccoth(heap, n, x, p, k, status);
+    log_scale(heap, x, c, p);
+    M::compact(x);
+    M::to_swap(x);
 }
 
-// V = ArcCoth(n); A -+ a V; B +- b V. The sign pattern of both constants:
-// A gets -, +, - and B +, -, + for n = 449, 4801, 8749.
-void shared_value(Heap* heap, uint32_t n, BigFloat* A, BigFloat* B, uint32_t a, uint32_t b,
-                  bool a_subtracts, uint64_t p, uint32_t k, int32_t status) {
-    BigFloat V;
-    arccoth_ram(heap, n, &V, p, k, status);
-    add_multiple(heap, A, &V, a, a_subtracts, p);
-    BigFloat M;
-    log_mul_u32_trunc_ram(heap, &V, b, &M, p);
-    bigfloat_release(&V);
-    if (a_subtracts)
-        bigfloat_add_in_place(heap, B, &M, p);
-    else
-        bigfloat_sub_in_place(heap, B, &M, p);
-    bigfloat_release(&M);
-    bigfloat_compact2(A, B);
+// V = ArcCoth(n); A -+ a V; B +- b V, V released before its second multiple
+// is added. The sign pattern of both constants: A gets -, +, - and B +, -, +
+// for n = 449, 4801, 8749.
+template <class M>
+void shared_value(Heap* heap, uint32_t n, typename M::Number* A, typename M::Number* B, uint32_t a,
+                  uint32_t b, bool a_subtracts, uint64_t p, uint32_t k, int32_t status) {
+    typename M::Number V, X;
+    M::arccoth(heap, n, &V, p, k, status);
+    log_multiple(heap, &V, a, &X, p);
+    log_combine(heap, A, &X, a_subtracts, p);
+    log_release(&X);
+    M::to_swap(A);
+    log_multiple(heap, &V, b, &X, p);
+    log_release(&V);
+    log_combine(heap, B, &X, !a_subtracts, p);
+    log_release(&X);
+    M::to_swap(B);
+    M::compact(A, B);
 }
 
-// The test hook's fault: bits of a word in the middle of the mantissa flip,
-// so every digit from there on differs.
-void corrupt_middle_word(BigFloat* x) {
-    if (x->mantissa.length < 3) return;
-    x->mantissa.words[x->mantissa.length / 2] ^= 0x5A5A5A5Au;
-}
-
-void log_verify_ram(ComputeSettings* settings, const VerifyCoefficients* c) {
+template <class M>
+void log_verify(ComputeSettings* settings, const VerifyCoefficients* c) {
     int64_t start = timer_now();
     Heap* heap = settings->heap;
     uint64_t p = settings->precision_words + 2;
     uint32_t k = settings->thread_exponent;
     int32_t status = (int32_t)settings->status_level;
 
-    BigFloat A, B;
-    arccoth_ram(heap, 99, &A, p, k, status);
-    bigfloat_mul_u32_in_place(heap, &A, c->c99, p);
-    bigfloat_compact1(&A);
-    arccoth_ram(heap, 251, &B, p, k, status);
-    bigfloat_mul_u32_in_place(heap, &B, c->c251, p);
-    bigfloat_compact1(&B);
-    shared_value(heap, 449, &A, &B, c->a449, c->b449, true, p, k, status);
-    shared_value(heap, 4801, &A, &B, c->a4801, c->b4801, false, p, k, status);
-    shared_value(heap, 8749, &A, &B, c->a8749, c->b8749, true, p, k, status);
+    typename M::Number A, B;
+    scaled_value<M>(heap, 99, c->c99, &A, p, k, status);
+    scaled_value<M>(heap, 251, c->c251, &B, p, k, status);
+    shared_value<M>(heap, 449, &A, &B, c->a449, c->b449, true, p, k, status);
+    shared_value<M>(heap, 4801, &A, &B, c->a4801, c->b4801, false, p, k, status);
+    shared_value<M>(heap, 8749, &A, &B, c->a8749, c->b8749, true, p, k, status);
     timer_print_labeled(L"Compute + Verify", start);
-    if (run_test_hooks.verify_fault) corrupt_middle_word(&B);
+    if (run_test_hooks.verify_fault) M::corrupt(heap, &B);
 
     console_print(L"\n");
-    digits_write_hex(settings, &A, c->integer_digits, 0, status);
-    digits_write_hex(settings, &B, c->integer_digits, 1, status);
+    M::write_hex(settings, &A, c->integer_digits, 0, status);
+    M::write_hex(settings, &B, c->integer_digits, 1, status);
     console_print(L"\n");
     BaseConversionTable table;
-    basetable_build_ram(heap, &A, &table, k, status);
-    digits_write_dec(settings, &A, c->integer_digits, &table, 0, status);
+    M::build_table(heap, &A, &table, k, status);
+    M::write_dec(settings, &A, c->integer_digits, &table, 0, status);
     uint64_t key1 = run_last_digits_key(settings);
     console_print(L"\n");
-    digits_write_dec(settings, &B, c->integer_digits, &table, 1, status);
+    M::table_to_swap(&table);
+    M::write_dec(settings, &B, c->integer_digits, &table, 1, status);
     uint64_t key2 = run_last_digits_key(settings);
     console_print(L"\n");
     run_verify_verdict(settings, key1, key2);
-    basetable_release_ram(&table);
+    M::release_table(&table);
 }
 
 } // namespace
@@ -121,9 +116,25 @@ void log_mul_u32_trunc_ram(Heap* heap, const BigFloat* x, uint32_t m, BigFloat* 
 }
 
 void log_log2_verify_ram(ComputeSettings* settings) {
-    log_verify_ram(settings, &LOG2_VERIFY);
+    log_verify<LogRam>(settings, &LOG2_VERIFY);
 }
 
 void log_log10_verify_ram(ComputeSettings* settings) {
-    log_verify_ram(settings, &LOG10_VERIFY);
+    log_verify<LogRam>(settings, &LOG10_VERIFY);
+}
+
+void log_log2_verify_swap(ComputeSettings* settings) {
+    log_verify<LogSwap>(settings, &LOG2_VERIFY);
+}
+
+void log_log10_verify_swap(ComputeSettings* settings) {
+    log_verify<LogSwap>(settings, &LOG10_VERIFY);
+}
+
+void log_log2_verify_advswap(ComputeSettings* settings) {
+    log_verify<LogAdvswap>(settings, &LOG2_VERIFY);
+}
+
+void log_log10_verify_advswap(ComputeSettings* settings) {
+    log_verify<LogAdvswap>(settings, &LOG10_VERIFY);
 }
