@@ -273,12 +273,15 @@ void fft_forward_base32_odd(double* d, const FftTwiddleSubtable* sub) {
 }
 
 #if defined(TQ_FFT_BASE64)
-// 64 points: the 4-way pass at L = 64 as eight unrolled columns (quarters 32
-// doubles apart, roots at fixed places of level 6 or 7), then the quarters'
-// 16-point cases.
+// 64 points: the 4-way pass at L = 64 (quarters 32 doubles apart, roots from
+// level 6 or 7), then the quarters' 16-point cases. The pass keeps its loop
+// over the eight pair groups: unrolled, each 64-point case grew fivefold and
+// products of 256 points ran 5-8% slower.
 template <bool ODD> static void forward_base64(double* d, const FftTwiddleSubtable* sub) {
     const double* w = sub->level[ODD ? 7 : 6];
-    fft_unroll<8>([&](auto g) FFT_INLINE_LAMBDA { column<false, ODD>(d, 32, w, 4 * g); });
+#pragma GCC unroll 1
+    for (uint64_t j = 0; j < 32; j += 4)
+        column<false, ODD>(d, 32, w, j);
     fft_forward_base16(d, sub);
     fft_forward_base16_odd(d + 32, sub);
     fft_forward_base16(d + 64, sub);
@@ -349,8 +352,7 @@ static void inverse_base32(double* d, const double* A, const FftTwiddleSubtable*
 }
 
 #if defined(TQ_FFT_BASE64)
-// 64 points: the quarters' 16-point cases, then the 4-way pass at L = 64 as
-// eight unrolled columns.
+// 64 points: the quarters' 16-point cases, then the 4-way pass at L = 64.
 template <bool MUL, bool ODD>
 static void inverse_base64(double* d, const double* A, const FftTwiddleSubtable* sub) {
     inverse_base16<MUL, false>(d, A, sub);
@@ -358,7 +360,9 @@ static void inverse_base64(double* d, const double* A, const FftTwiddleSubtable*
     inverse_base16<MUL, false>(d + 64, at(A, 64), sub);
     inverse_base16<MUL, ODD>(d + 96, at(A, 96), sub);
     const double* w = sub->level[ODD ? 7 : 6];
-    fft_unroll<8>([&](auto g) FFT_INLINE_LAMBDA { column<true, ODD>(d, 32, w, 4 * g); });
+#pragma GCC unroll 1
+    for (uint64_t j = 0; j < 32; j += 4)
+        column<true, ODD>(d, 32, w, j);
 }
 #endif
 

@@ -1,8 +1,8 @@
 // Private to the FFT module: the columns of the radix-3 and radix-5 levels on
-// values held in registers, run in loops by the levels of fft_radix.cpp and
-// unrolled, with every root at a fixed place, by the straight-line 48- and
-// 80-point transforms of fft_base_radix.cpp; one set of butterflies for both
-// keeps their values the same.
+// values held in registers, run by the levels of fft_radix.cpp over any run
+// length and by the 48- and 80-point transforms of fft_base_radix.cpp with
+// their roots at fixed places; one set of butterflies for both keeps their
+// values the same.
 #pragma once
 
 #include <utility>
