@@ -30,26 +30,27 @@ FFT_INLINE void roots3(const FftTwiddleSubtable* sub, C2& r, C2& r4) {
     }
 }
 
-template <bool ODD, uint64_t J>
-FFT_INLINE void roots5(const FftTwiddleSubtable* sub, C2& r, C2& r2) {
-    r = c2_load(sub->level[ODD ? 5 : 4] + 2 * J);
-    r2 = fft_root_at<J, 5 * M / 8>(sub->level[3]);
-}
-
-template <bool ODD>
-void forward48(double* d, const FftTwiddleSubtable* sub2, const FftTwiddleSubtable* sub3) {
+// The radix-3 columns of 48 points (INV: the level undone), written out:
+// products of 192 points ran 5-10% faster than with the looped level.
+template <bool INV, bool ODD> FFT_INLINE void columns48(double* d, const FftTwiddleSubtable* sub3) {
     const FftR3 k(sub3);
     fft_unroll<M / 2>([&](auto g) FFT_INLINE_LAMBDA {
         constexpr uint64_t j = 2 * decltype(g)::value;
         C2 r{}, r4{};
         roots3<ODD, j>(sub3, r, r4);
-        fft_radix3_column<ODD>(d + 2 * j, S, k, r, r4);
+        INV ? fft_radix3_uncolumn<ODD>(d + 2 * j, S, k, r, r4)
+            : fft_radix3_column<ODD>(d + 2 * j, S, k, r, r4);
     });
+}
+
+template <bool ODD>
+void forward48(double* d, const FftTwiddleSubtable* sub2, const FftTwiddleSubtable* sub3) {
+    columns48<false, ODD>(d, sub3);
     for (uint64_t l = 0; l < 3; l++)
         fft_forward_base16(d + l * S, sub2);
 }
 
-// The radix-5 columns of 80 points: v^4j (or u^2j) is entry j of level 3
+// The radix-5 columns of 80 points (INV: the level undone): v^4j (or u^2j) is entry j of level 3
 // below its 10 stored roots, i times entry j - 10 above. Two loops, not
 // unrolled: written out, the radix-5 columns made each 80-point case 6-7 KB
 // and products of 320 points 12-16% slower than the looped level.
@@ -89,13 +90,7 @@ void inverse48(double* T, const double* A, const FftTwiddleSubtable* sub2,
                const FftTwiddleSubtable* sub3) {
     for (uint64_t l = 0; l < 3; l++)
         inverse_base16<MUL>(T + l * S, A, l * S, sub2);
-    const FftR3 k(sub3);
-    fft_unroll<M / 2>([&](auto g) FFT_INLINE_LAMBDA {
-        constexpr uint64_t j = 2 * decltype(g)::value;
-        C2 r{}, r4{};
-        roots3<ODD, j>(sub3, r, r4);
-        fft_radix3_uncolumn<ODD>(T + 2 * j, S, k, r, r4);
-    });
+    columns48<true, ODD>(T, sub3);
 }
 
 template <bool MUL, bool ODD>

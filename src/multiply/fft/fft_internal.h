@@ -169,7 +169,7 @@ static inline C2 fft_root(const double* level, uint64_t qlen, uint64_t j) {
     return w;
 }
 
-// The straight-line base cases each deliverable has beyond those of 16 and 32
+// The fixed-size base cases each deliverable has beyond those of 16 and 32
 // points: 64 points in tessary-sse41 only (tessary-sse3 makes a 64-point block
 // one 4-way pass and four 16-point cases, with the same values and order), and
 // 48 and 80 points in the x64 builds (the scalar build runs the radix level
@@ -235,7 +235,7 @@ void fft_inverse_radix5_odd(double* T, const double* A, uint32_t a, const FftTwi
                             const FftTwiddleSubtable* sub5);
 
 #if defined(TQ_FFT_BASE48_80)
-// The same levels at m = 16 as straight-line code (fft_base_radix.cpp); the
+// The same levels at m = 16 as fixed-size routines (fft_base_radix.cpp); the
 // routines above take them at a = 4.
 void fft_forward_base48(double* data, const FftTwiddleSubtable* sub2,
                         const FftTwiddleSubtable* sub3);

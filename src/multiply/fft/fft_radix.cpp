@@ -19,7 +19,7 @@
 // (stores 3m/8 or 5m/8); past a quarter a root is the stored one times i.
 // Butterfly constants come from the header of the radix-3/5 block. The
 // columns themselves are in fft_kernels.h; at m = 16 the x64 builds run the
-// straight-line 48- and 80-point forms of fft_base_radix.cpp.
+// fixed-size 48- and 80-point forms of fft_base_radix.cpp.
 #include "multiply/fft/fft_kernels.h"
 
 namespace {
