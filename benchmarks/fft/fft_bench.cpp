@@ -1,6 +1,9 @@
 // FFT squares and products timed directly (best of several runs, ns per
 // operand word), and the worst round-off per size row with all-ones operands.
 //   fft-<variant> [W ...]          time these operand sizes (default: the list below)
+//   fft-<variant> --rows R ...     time the transforms of these rows of FFT_SIZE_TABLE at
+//                                  their largest operands, below the small-kernel switch
+//                                  points too (the 192-, 256- and 320-point rows)
 //   fft-<variant> --errors [ROWS]  worst rounding error of each row up to ROWS
 // Print format matches the peers' mul_gmp, so the two lines can be paired.
 #include <algorithm>
@@ -65,6 +68,40 @@ static void time_size(uint64_t w) {
     fflush(stdout);
 }
 
+// One row's product (fft_multiply_core) and square (the chain fft_square
+// runs: points, lower forward, square inverse, words) at its largest operand.
+static void time_row(uint32_t r) {
+    const uint64_t w = FFT_SIZE_TABLE[r].key / 64;
+    const uint32_t code = uint32_t(FFT_SIZE_TABLE[r].code);
+    const uint32_t bits = uint32_t(FFT_SIZE_TABLE[r].bits);
+    const uint64_t f = fft_code_length(code);
+    std::mt19937_64 rng(w);
+    std::vector<uint32_t> a(w), b(w), out(2 * w);
+    for (auto& x : a) x = uint32_t(rng());
+    for (auto& x : b) x = uint32_t(rng());
+    Best m = best_ns([&] {
+        fft_multiply_core(&pool, a.data(), w, b.data(), w, out.data(), fft_twiddles, code, bits);
+    });
+    Best s = best_ns([&] {
+        double* T = static_cast<double*>(heap_alloc(&pool, 8 * f, 16));
+        uint32_t* P = static_cast<uint32_t*>(heap_alloc(&pool, 4 * f, 16));
+        fft_words_to_points(P, f / 2, a.data(), w, bits);
+        fft_forward_lower(P, T, code, fft_twiddles);
+        fft_square_inverse(P, T, code, bits, fft_twiddles);
+        fft_points_to_words(P, f, out.data(), 2 * w, bits);
+        heap_free(T);
+        heap_free(P);
+    });
+    for (int op = 0; op < 2; op++) {
+        const Best& t = op ? s : m;
+        printf("row=%u words=%llu points=%llu op=%s ns_per_product=%.0f ns_per_word=%.3f "
+               "cpu_ns_per_word=%.3f\n",
+               r, (unsigned long long)w, (unsigned long long)f, op ? "sqr" : "mul", t.wall,
+               t.wall / double(w), t.cpu / double(w));
+    }
+    fflush(stdout);
+}
+
 // All-ones operands (the 0xFFFFFFFF runs of Newton results near powers of
 // two) and random ones, squared and multiplied at each row's largest size.
 static void row_errors(uint32_t rows) {
@@ -96,6 +133,13 @@ int main(int argc, char** argv) {
     fft_twiddles_ensure(FFT_TWIDDLE_CAP_WORDS);
     if (argc > 1 && strcmp(argv[1], "--errors") == 0) {
         row_errors(argc > 2 ? uint32_t(atoi(argv[2])) : 46);
+        return 0;
+    }
+    if (argc > 2 && strcmp(argv[1], "--rows") == 0) {
+        heap_init(nullptr, &pool, uint64_t(256) << 20);
+        for (int i = 2; i < argc; i++)
+            time_row(uint32_t(atoi(argv[i])));
+        heap_destroy(&pool);
         return 0;
     }
     std::vector<uint64_t> sizes = {93, 107, 1000, 10000, 30000, 32768, 100000, 1000000, 10000000};

@@ -133,6 +133,150 @@ TEST_F(FftEngine, Impulses) {
     }
 }
 
+// A block of 64 points is one 4-way pass and four 16-point cases (plain,
+// odd, plain, plain after a plain pass; plain, odd, plain, odd after an odd
+// one), which is how tessary-sse3 runs it; tessary-sse41 has a 64-point base
+// case of its own, which must give the same values in the same order up to
+// the last bits. The pass is written out here from its formulas; the 16-point
+// cases are the engine's (a = 4). The inverse the same way round.
+TEST_F(FftEngine, SixtyFourPointBlockIsOnePassAndFourSixteenPointCases) {
+    typedef std::complex<double> C;
+    const FftTwiddleSubtable* sub = &fft_twiddles->radix2;
+    const uint64_t L = 64, Q = 16;
+    auto w = [](uint64_t j, uint64_t n) {
+        return C(double(root(j, n).real()), double(root(j, n).imag()));
+    };
+    const C I(0, 1);
+    std::mt19937_64 rng(4106);
+    std::uniform_real_distribution<double> u(-1, 1);
+    for (int odd = 0; odd < 2; odd++) {
+        const bool kinds[4] = {false, true, false, odd == 1};
+        Aligned<double> x(2 * L), y(2 * L), A(2 * L), A2(2 * L);
+        for (uint64_t p = 0; p < L; p++) {
+            put(x.p, p, CL(u(rng), u(rng)));
+            put(A.p, p, CL(u(rng), u(rng)));
+        }
+        memcpy(y.p, x.p, 16 * L);
+        odd ? fft_forward_recursive_odd(x.p, 6, sub) : fft_forward_recursive(x.p, 6, sub);
+        for (uint64_t j = 0; j < Q; j++) {
+            C x0 = C(get(y.p, j)), x1 = C(get(y.p, j + Q)), x2 = C(get(y.p, j + 2 * Q)),
+              x3 = C(get(y.p, j + 3 * Q)), q[4];
+            if (!odd) {
+                q[0] = (x0 + x2) + (x1 + x3);
+                q[1] = (x0 + x2) - (x1 + x3);
+                q[2] = ((x0 - x2) + I * (x1 - x3)) * w(j, L);
+                q[3] = ((x0 - x2) - I * (x1 - x3)) * std::conj(w(j, L));
+            } else {
+                C w1 = w(j, 2 * L), w2 = w(j + Q, 2 * L);
+                C b0 = (x0 + I * x2) * w1, b1 = (x1 + I * x3) * w2;
+                C b2 = (x0 - I * x2) * std::conj(w1), b3 = (x1 - I * x3) * std::conj(w2);
+                q[0] = b0 + b1, q[1] = b0 - b1, q[2] = b2 + b3, q[3] = b2 - b3;
+            }
+            for (int r = 0; r < 4; r++)
+                put(y.p, j + r * Q, CL(q[r]));
+        }
+        for (int r = 0; r < 4; r++)
+            kinds[r] ? fft_forward_recursive_odd(y.p + 32 * r, 4, sub)
+                     : fft_forward_recursive(y.p + 32 * r, 4, sub);
+        for (uint64_t p = 0; p < L; p++)
+            ASSERT_LT(double(std::abs(get(x.p, p) - get(y.p, p))), 1e-13)
+                << "odd=" << odd << " p=" << p;
+
+        // Inverse: the product with A, the four 16-point cases, the pass undone.
+        memcpy(y.p, x.p, 16 * L);
+        memcpy(A2.p, A.p, 16 * L);
+        odd ? fft_inverse_mul_recursive_odd(x.p, A.p, 6, sub)
+            : fft_inverse_mul_recursive(x.p, A.p, 6, sub);
+        EXPECT_EQ(memcmp(A.p, A2.p, 16 * L), 0) << "A written, odd=" << odd;
+        for (int r = 0; r < 4; r++)
+            kinds[r] ? fft_inverse_mul_recursive_odd(y.p + 32 * r, A.p + 32 * r, 4, sub)
+                     : fft_inverse_mul_recursive(y.p + 32 * r, A.p + 32 * r, 4, sub);
+        for (uint64_t j = 0; j < Q; j++) {
+            C q0 = C(get(y.p, j)), q1 = C(get(y.p, j + Q)), q2 = C(get(y.p, j + 2 * Q)),
+              q3 = C(get(y.p, j + 3 * Q)), x[4];
+            if (!odd) {
+                C a = q0 + q1, b = q0 - q1, p = q2 * std::conj(w(j, L)), m = q3 * w(j, L);
+                x[0] = a + (p + m), x[2] = a - (p + m), x[1] = b - I * (p - m),
+                x[3] = b + I * (p - m);
+            } else {
+                C w1 = w(j, 2 * L), w2 = w(j + Q, 2 * L);
+                C p = (q0 + q1) * std::conj(w1), r = (q2 + q3) * w1;
+                C s = (q0 - q1) * std::conj(w2), t = (q2 - q3) * w2;
+                x[0] = p + r, x[2] = -I * (p - r), x[1] = s + t, x[3] = -I * (s - t);
+            }
+            for (int r = 0; r < 4; r++)
+                put(y.p, j + r * Q, CL(x[r]));
+        }
+        for (uint64_t p = 0; p < L; p++)
+            ASSERT_LT(double(std::abs(get(x.p, p) - get(y.p, p))), 1e-11)
+                << "inverse odd=" << odd << " p=" << p;
+    }
+}
+
+// Cyclic (plain engines) and negacyclic (odd engines) convolutions of sparse
+// integer blocks, exact, at sizes whose recursion ends in each base case:
+// 2^6 and 2^8 (64 points in tessary-sse41), 2^7 (32 points), 2^18 (64) and
+// 2^19 (32), the largest block the twiddle set serves. The first case (on
+// the shorter blocks) is the impulses at 1 and L - 1, whose product is L at
+// position 0 (plain) or -L (odd). The square engine gives the multiply
+// engine's result on a copy.
+TEST_F(FftEngine, SparseConvolutionsAtEveryDepth) {
+    fft_twiddles_ensure(FFT_TWIDDLE_CAP_WORDS);
+    const FftTwiddleSubtable* sub = &fft_twiddles->radix2;
+    std::mt19937_64 rng(4109);
+    for (uint32_t a : {6u, 7u, 8u, 18u, 19u}) {
+        const uint64_t L = uint64_t(1) << a;
+        Aligned<double> x(2 * L), y(2 * L), s(2 * L);
+        for (int odd = 0; odd < 2; odd++)
+            for (int trial = a < 18 ? 0 : 1; trial < 2; trial++) {
+                std::vector<std::pair<uint64_t, int64_t>> px, py;
+                if (trial == 0) {
+                    px = {{1, 1}};
+                    py = {{L - 1, 1}};
+                } else {
+                    for (int k = 0; k < 6; k++) {
+                        px.push_back({rng() % L, int64_t(rng() % 201) - 100});
+                        py.push_back({rng() % L, int64_t(rng() % 201) - 100});
+                    }
+                }
+                std::vector<int64_t> want(L, 0);
+                for (auto [i, xi] : px)
+                    for (auto [j, yj] : py) {
+                        uint64_t t = i + j;
+                        int64_t v = xi * yj;
+                        if (t >= L) t -= L, v = odd ? -v : v;
+                        want[t] += v;
+                    }
+                memset(x.p, 0, 16 * L);
+                memset(y.p, 0, 16 * L);
+                for (auto [i, xi] : px)
+                    put(x.p, i, get(x.p, i) + CL(xi, 0));
+                for (auto [j, yj] : py)
+                    put(y.p, j, get(y.p, j) + CL(yj, 0));
+                auto forward = odd ? fft_forward_recursive_odd : fft_forward_recursive;
+                auto mul = odd ? fft_inverse_mul_recursive_odd : fft_inverse_mul_recursive;
+                auto sqr = odd ? fft_inverse_sqr_recursive_odd : fft_inverse_sqr_recursive;
+                forward(x.p, a, sub);
+                forward(y.p, a, sub);
+                memcpy(s.p, x.p, 16 * L);
+                mul(x.p, y.p, a, sub);
+                memcpy(y.p, s.p, 16 * L);
+                mul(y.p, s.p, a, sub);
+                sqr(s.p, a, sub);
+                double worst = 0, worst_sq = 0;
+                for (uint64_t p = 0; p < L; p++) {
+                    worst = std::max(
+                        worst, double(std::abs(get(x.p, p) - CL(want[p] * (long double)L, 0))));
+                    worst_sq = std::max(worst_sq, double(std::abs(get(s.p, p) - get(y.p, p))));
+                }
+                // Values up to 6 * 6 * 100^2 * L: a wrong root or order is off by far more.
+                EXPECT_LT(worst, 1e-9 * double(L) * 1e4)
+                    << "a=" << a << " odd=" << odd << " trial=" << trial;
+                EXPECT_LT(worst_sq, 1e-9 * double(L) * 1e4) << "square a=" << a << " odd=" << odd;
+            }
+    }
+}
+
 // The right-angle transform of N points by kind: T holds A_q = sum x_t
 // z^((4q+1)t), z = exp(i*pi/N), with block b of m points holding
 // A_(2r*oF(m)[p] + r_b) (r = 1, 3, 5).

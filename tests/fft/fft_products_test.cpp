@@ -138,6 +138,44 @@ TEST_F(FftProducts, Unbalanced) {
         }
 }
 
+// Products against the schoolbook at rows whose transforms end in each base
+// case: the smallest 3*2^k and 5*2^k lengths (48- and 80-point transforms),
+// 2^k lengths whose blocks end in 64 points (in tessary-sse41) and in 32,
+// and 3*2^k and 5*2^k lengths whose runs end in 64 and 32 points. Squares
+// too where the size reaches the FFT square.
+TEST_F(FftProducts, RowsEndingInEachBaseCaseAgainstSchoolbook) {
+    struct Row {
+        uint32_t row;
+        const char* ends_in;
+    };
+    const Row rows[] = {
+        {2, "192 points: 48"},     {4, "320 points: 80"},       {3, "256 points: 64"},
+        {6, "512 points: 32"},     {5, "384 points: 3 x 32"},   {8, "768 points: 3 x 64"},
+        {7, "640 points: 5 x 32"}, {10, "1280 points: 5 x 64"}, {9, "1024 points: 64"},
+        {15, "4096 points: 64"},   {16, "5120 points: 5 x 64"}};
+    for (const Row& r : rows) {
+        const uint64_t n = FFT_SIZE_TABLE[r.row].key / 64;
+        const uint32_t code = uint32_t(FFT_SIZE_TABLE[r.row].code);
+        const uint32_t bits = uint32_t(FFT_SIZE_TABLE[r.row].bits);
+        for (int kind = 0; kind < 3; kind++) {
+            Words a = random_words(n, r.row * 3 + kind, kind),
+                  b = random_words(n, r.row * 5 + kind, kind);
+            Words want = ref_multiply(a.data(), n, b.data(), n);
+            Words got(2 * n + 1, 0xDEADBEEF);
+            fft_multiply_core(nullptr, a.data(), n, b.data(), n, got.data(), fft_twiddles, code,
+                              bits);
+            EXPECT_EQ(first_difference(want, got.data()), UINT64_MAX)
+                << "product, " << r.ends_in << ", kind " << kind;
+            EXPECT_EQ(got[2 * n], 0xDEADBEEFu);
+            if (n < SQR_FFT_THRESHOLD) continue;
+            want = ref_multiply(a.data(), n, a.data(), n);
+            fft_square(nullptr, a.data(), n, got.data(), fft_twiddles);
+            EXPECT_EQ(first_difference(want, got.data()), UINT64_MAX)
+                << "square, " << r.ends_in << ", kind " << kind;
+        }
+    }
+}
+
 // Residues of a word array modulo two primes below 2^32: an O(n) check of
 // products too long for the schoolbook reference.
 struct Residues {

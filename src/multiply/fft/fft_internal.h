@@ -169,6 +169,18 @@ static inline C2 fft_root(const double* level, uint64_t qlen, uint64_t j) {
     return w;
 }
 
+// The fixed-size base cases each deliverable has beyond those of 16 and 32
+// points: 64 points in tessary-sse41 only (tessary-sse3 makes a 64-point block
+// one 4-way pass and four 16-point cases, with the same values and order), and
+// 48 and 80 points in the x64 builds (the scalar build runs the radix level
+// and the 16-point engine there).
+#if defined(TQ_TARGET_SSE41)
+#define TQ_FFT_BASE64 1
+#endif
+#if !defined(TQ_FFT_SCALAR)
+#define TQ_FFT_BASE48_80 1
+#endif
+
 // ---------------------------------------------------------------------------
 // Power-of-two engine (fft_engine.cpp): blocks of 2^a points, a >= 4.
 // The inverse engines first replace every value by its square (A null) or by
@@ -182,6 +194,15 @@ void fft_forward_base16(double* data, const FftTwiddleSubtable* sub);
 void fft_forward_base16_odd(double* data, const FftTwiddleSubtable* sub);
 void fft_forward_base32(double* data, const FftTwiddleSubtable* sub);
 void fft_forward_base32_odd(double* data, const FftTwiddleSubtable* sub);
+#if defined(TQ_FFT_BASE64)
+void fft_forward_base64(double* data, const FftTwiddleSubtable* sub);
+void fft_forward_base64_odd(double* data, const FftTwiddleSubtable* sub);
+#endif
+// The 16-point inverse cases alone, for the 48- and 80-point transforms.
+void fft_inverse_mul_base16(double* T, const double* A, const FftTwiddleSubtable* sub);
+void fft_inverse_mul_base16_odd(double* T, const double* A, const FftTwiddleSubtable* sub);
+void fft_inverse_sqr_base16(double* T, const FftTwiddleSubtable* sub);
+void fft_inverse_sqr_base16_odd(double* T, const FftTwiddleSubtable* sub);
 void fft_inverse_mul_recursive(double* T, const double* A, uint32_t a,
                                const FftTwiddleSubtable* sub);
 void fft_inverse_mul_recursive_odd(double* T, const double* A, uint32_t a,
@@ -212,6 +233,35 @@ void fft_inverse_radix5(double* T, const double* A, uint32_t a, const FftTwiddle
                         const FftTwiddleSubtable* sub5);
 void fft_inverse_radix5_odd(double* T, const double* A, uint32_t a, const FftTwiddleSubtable* sub2,
                             const FftTwiddleSubtable* sub5);
+
+#if defined(TQ_FFT_BASE48_80)
+// The same levels at m = 16 as fixed-size routines (fft_base_radix.cpp); the
+// routines above take them at a = 4.
+void fft_forward_base48(double* data, const FftTwiddleSubtable* sub2,
+                        const FftTwiddleSubtable* sub3);
+void fft_forward_base48_odd(double* data, const FftTwiddleSubtable* sub2,
+                            const FftTwiddleSubtable* sub3);
+void fft_forward_base80(double* data, const FftTwiddleSubtable* sub2,
+                        const FftTwiddleSubtable* sub5);
+void fft_forward_base80_odd(double* data, const FftTwiddleSubtable* sub2,
+                            const FftTwiddleSubtable* sub5);
+void fft_inverse_mul_base48(double* T, const double* A, const FftTwiddleSubtable* sub2,
+                            const FftTwiddleSubtable* sub3);
+void fft_inverse_mul_base48_odd(double* T, const double* A, const FftTwiddleSubtable* sub2,
+                                const FftTwiddleSubtable* sub3);
+void fft_inverse_sqr_base48(double* T, const FftTwiddleSubtable* sub2,
+                            const FftTwiddleSubtable* sub3);
+void fft_inverse_sqr_base48_odd(double* T, const FftTwiddleSubtable* sub2,
+                                const FftTwiddleSubtable* sub3);
+void fft_inverse_mul_base80(double* T, const double* A, const FftTwiddleSubtable* sub2,
+                            const FftTwiddleSubtable* sub5);
+void fft_inverse_mul_base80_odd(double* T, const double* A, const FftTwiddleSubtable* sub2,
+                                const FftTwiddleSubtable* sub5);
+void fft_inverse_sqr_base80(double* T, const FftTwiddleSubtable* sub2,
+                            const FftTwiddleSubtable* sub5);
+void fft_inverse_sqr_base80_odd(double* T, const FftTwiddleSubtable* sub2,
+                                const FftTwiddleSubtable* sub5);
+#endif
 
 // ---------------------------------------------------------------------------
 // Shared by the entries
