@@ -34,28 +34,6 @@ int compare_integers(Heap* heap, BigFloat* a, BigFloat* b) {
     return 0;
 }
 
-// Writes a positive exponent out as zero words; the mantissa is then a plain
-// integer with exponent 0.
-void fold_exponent(Heap* heap, BigFloat* x, Mantissa* dst) {
-    Mantissa* m = &x->mantissa;
-    int64_t f = x->exponent;
-    if (f > 0 && m->length > 0) {
-        mantissa_make_resident(heap, m, 1);
-        uint64_t len = m->length;
-        uint32_t* w = heap_alloc_words(heap, len + uint64_t(f) + 2);
-        for (int64_t i = 0; i < f; i++) w[i] = 0;
-        for (uint64_t i = 0; i < len; i++) w[uint64_t(f) + i] = m->words[i];
-        mantissa_release(m);
-        m->words = w;
-        m->length = len + uint64_t(f);
-        m->capacity = len + uint64_t(f) + 2;
-        m->swap_store = nullptr;
-        m->swap_offset = 0;
-    }
-    x->exponent = 0;
-    *dst = *m;
-}
-
 // The words of X that can reach the integer part of R*X: with P's top word
 // at position t, P >= B^(t-1) and R <= B^(1-t), so the words below t - 6
 // add less than B^-5 to R*X. Dropping them lowers the estimate by at most
@@ -77,6 +55,25 @@ BigFloat quotient_operand(const BigFloat* X, const BigFloat* P) {
 }
 
 }  // namespace
+
+void baseconv_write_out_exponent(Heap* heap, BigFloat* x) {
+    Mantissa* m = &x->mantissa;
+    int64_t f = x->exponent;
+    if (f > 0 && m->length > 0) {
+        mantissa_make_resident(heap, m, 1);
+        uint64_t len = m->length;
+        uint32_t* w = heap_alloc_words(heap, len + uint64_t(f) + 2);
+        for (int64_t i = 0; i < f; i++) w[i] = 0;
+        for (uint64_t i = 0; i < len; i++) w[uint64_t(f) + i] = m->words[i];
+        mantissa_release(m);
+        m->words = w;
+        m->length = len + uint64_t(f);
+        m->capacity = len + uint64_t(f) + 2;
+        m->swap_store = nullptr;
+        m->swap_offset = 0;
+    }
+    x->exponent = 0;
+}
 
 void bigfloat_integer_part(Heap* heap, BigFloat* v) {
     Mantissa* m = &v->mantissa;
@@ -160,8 +157,10 @@ static void divmod(Heap* heap, Mantissa* x, Mantissa* q, uint32_t level,
     if (X.exponent < 0 && X.mantissa.length != 0)
         fatal_assertion(L"Impossible Functional Result: ", L"Divide and Modulus",
                         L"Result is not an integer.");
-    fold_exponent(heap, &X, x);
-    fold_exponent(heap, &Q, q);
+    baseconv_write_out_exponent(heap, &X);
+    *x = X.mantissa;
+    baseconv_write_out_exponent(heap, &Q);
+    *q = Q.mantissa;
 }
 
 void baseconv_divmod(Heap* heap, Mantissa* x, Mantissa* q, uint32_t level,

@@ -59,6 +59,23 @@ uint32_t* baseconv_take_free_words(Heap* heap, uint64_t* words);
 // the words of `digits` digits + verify + 3.
 uint64_t baseconv_begin(uint64_t digits, uint32_t verify, int32_t status);
 
+// Left-to-right powering of 10^9, one bit: R = R^2 cut to its top
+// precision + 13 words, times 10^9 when the bit is set, its low zero words
+// folded into its exponent and its block slid down the pool (the status line
+// shows R's digits meanwhile).
+void baseconv_power_step(Heap* heap, BigFloat* R, bool times_ten9, uint64_t precision, uint32_t k,
+                         int32_t status);
+// A power (10^9)^n proved by its residue only where it is large enough to
+// matter against the precision; the proof takes the binary hash h of its
+// words and their word exponent, and ends the program on a mismatch.
+bool baseconv_power_needs_proof(uint64_t n, uint64_t precision);
+void baseconv_power_prove(uint64_t h, int64_t exponent, uint64_t n);
+// out = w, one word in a block of three.
+void baseconv_set_word(Heap* heap, BigFloat* out, uint32_t w);
+// A positive word exponent written out as zero words below the mantissa
+// (made resident); the exponent becomes 0.
+void baseconv_write_out_exponent(Heap* heap, BigFloat* x);
+
 // The exact remainder X - P Q of a split (Q the quotient estimate, so the
 // remainder lies in (-P, 3P)) from a product modulo B^M - 1, into X (sign and
 // words, exponent 0). False, with nothing changed, where that product does not
