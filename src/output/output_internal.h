@@ -76,6 +76,29 @@ void baseconv_set_word(Heap* heap, BigFloat* out, uint32_t w);
 // (made resident); the exponent becomes 0.
 void baseconv_write_out_exponent(Heap* heap, BigFloat* x);
 
+// One level of the conversion table, in every mode: P_i from P_{i-1} under
+// "Squaring..." by the mode's square, then, where the mode inverts a level as
+// soon as it is made, R_i under "Inverting..." and the mode's settling of it
+// (null steps are skipped).
+using BasetableLevelFn = void (*)(Heap* heap, BaseConversionTable* t, uint32_t i, uint32_t k,
+                                  int32_t status_level);
+struct BasetableLevelOps {
+    BasetableLevelFn square;
+    BasetableLevelFn invert;
+    void (*settle)(BaseConversionTable* t, uint32_t i);
+};
+void basetable_make_level(Heap* heap, BaseConversionTable* t, uint32_t i,
+                          const BasetableLevelOps* ops, uint32_t k, int32_t status_level);
+
+// A table builder of any mode: "Constructing Base Conversion Table:" and a
+// timed phase (status > 0 only) around the mode's compute of the levels the
+// level rule gives an n-word number; a number beyond the 32 slots ends the
+// program.
+using BasetableComputeFn = void (*)(Heap* heap, uint64_t b, uint32_t levels,
+                                    BaseConversionTable* t, uint32_t k, int32_t status_level);
+void basetable_build_levels(Heap* heap, uint64_t n, BaseConversionTable* t, uint32_t k,
+                            int32_t status_level, BasetableComputeFn compute_levels);
+
 // The exact remainder X - P Q of a split (Q the quotient estimate, so the
 // remainder lies in (-P, 3P)) from a product modulo B^M - 1, into X (sign and
 // words, exponent 0). False, with nothing changed, where that product does not
