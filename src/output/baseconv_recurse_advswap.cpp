@@ -10,6 +10,7 @@
 
 #include "settings/settings.h"
 #include "multiply/swap/swapmul.h"
+#include "output/baseconv_split.h"
 #include "output/output_internal.h"
 #include "swapnum/swapnum.h"
 
@@ -155,6 +156,54 @@ void baseconv_divmod_advswap(Heap* heap, SwapFloat* x, SwapFloat* q, uint32_t i,
                         L"Result is not an integer.");
 }
 
+// The swap levels: every piece is split on swap numbers, one at a time, the
+// table's RAM levels parked first. The level search stops at the lowest swap
+// level without comparing; a piece below that power (m >= D) is not divided
+// and goes whole to the next level.
+struct AdvswapSplit {
+    BaseConversionTable* table;
+    uint32_t marker;
+    uint32_t thread_levels;
+};
+
+static int32_t split_choose(const AdvswapSplit& s, Heap* heap, SwapFloat* x, int32_t level) {
+    BaseConversionTable* t = s.table;
+    basetable_move_to_swap(t);
+    uint32_t i = uint32_t(level);
+    while (i > t->ram_levels && swapnum_compare_advswap(heap, x, &t->swap_powers[i]) < 0)
+        i--;
+    return int32_t(i);
+}
+
+static void split_divide(const AdvswapSplit& s, Heap* heap, SwapFloat* x, SwapFloat* q, int32_t i,
+                         uint64_t m, uint64_t D, int32_t status) {
+    *q = SwapFloat{1, 0, 0, 0, {nullptr, 0}};
+    uint32_t k = run_thread_exponent < s.thread_levels ? run_thread_exponent : s.thread_levels;
+    if (m < D) baseconv_divmod_advswap(heap, x, q, uint32_t(i), s.table, k, status);
+}
+
+// ":" marks, once on each path, the first split whose half-size product fits
+// the pool.
+static bool split_mark(const AdvswapSplit& s, Heap* heap, const SwapFloat* x) {
+    return s.marker != 0 &&
+           mulsize_hntt_bytes(x->length / 2, s.thread_levels) < heap_free_bytes(heap);
+}
+
+static AdvswapSplit split_child(const AdvswapSplit& s, bool marked) {
+    return {s.table, marked ? 0 : s.marker, s.thread_levels};
+}
+
+static void split_recurse(const AdvswapSplit& s, Heap* heap, SwapFloat* x, SwapPointer out,
+                          uint64_t D, int32_t level, int32_t status) {
+    baseconv_recurse_advswap(heap, x, &out, D, s.table, uint32_t(level), s.marker,
+                             s.thread_levels, status);
+}
+
+static SwapPointer split_high(const AdvswapSplit&, SwapPointer out, uint64_t m) {
+    out.offset += 4 * m;
+    return out;
+}
+
 void baseconv_recurse_advswap(Heap* heap, SwapFloat* x, SwapPointer* out, uint64_t D,
                               BaseConversionTable* t, uint32_t level, uint32_t marker, uint32_t T,
                               int32_t status) {
@@ -166,44 +215,7 @@ void baseconv_recurse_advswap(Heap* heap, SwapFloat* x, SwapPointer* out, uint64
         ram_path(heap, x, *out, D, t, level, T, status);
         return;
     }
-    basetable_move_to_swap(t);
-    uint32_t tk = run_thread_exponent < T ? run_thread_exponent : T;
-    uint32_t i = level;
-    while (i > t->ram_levels && swapnum_compare_advswap(heap, x, &t->swap_powers[i]) < 0)
-        i--;
-    uint64_t m = t->base_words << i;
-    if (status > 0) {
-        status_push_text(L"-  ", 'Y', 0);
-        status_push_number(int64_t(double(x->length) * DIGITS_PER_WORD) + 1, 'Y', 1);
-    }
-    SwapFloat q{1, 0, 0, 0, {nullptr, 0}};
-    if (m < D) baseconv_divmod_advswap(heap, x, &q, i, t, tk, status);
-    if (status > 0) {
-        status_pop();
-        status_pop();
-    }
-    bool marked = marker != 0 && mulsize_hntt_bytes(x->length / 2, T) < heap_free_bytes(heap);
-    if (status > 0) {
-        if (marked) status_push_text(L":", 'G', 0);
-        status_push_text(L"1", 'G', 0);
-    }
-    uint32_t child = marked ? 0 : marker;
-    SwapPointer low = *out;
-    baseconv_recurse_advswap(heap, x, &low, m < D ? m : D, t, i - 1, child, T, status);
-    if (status > 0) {
-        status_pop();
-        status_push_text(L"0", 'G', 0);
-    }
-    if (m < D) {
-        SwapPointer high = *out;
-        high.offset += 4 * m;
-        baseconv_recurse_advswap(heap, &q, &high, D - m, t, i - 1, child, T, status);
-        swapnum_release_advswap(&q);
-    }
-    if (status > 0) {
-        status_pop();
-        if (marked) status_pop();
-    }
+    baseconv_split(AdvswapSplit{t, marker, T}, heap, x, *out, D, int32_t(level), status);
 }
 
 void baseconv_convert_advswap(Heap* heap, SwapFloat* x, const SwapPointer* out, uint64_t D,
