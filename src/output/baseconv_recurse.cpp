@@ -215,11 +215,7 @@ void baseconv_recurse_mt(Heap* heap, Mantissa* x, uint32_t* out, uint64_t n,
 
 // The top levels: one split at a time with all the threads the threaded
 // levels below will take in its products.
-struct RamSplit {
-    const BaseConversionTable* table;
-    uint32_t cut_levels;
-    uint32_t thread_levels;
-};
+using RamSplit = CutSplit<struct RamLevels>;
 
 static int32_t split_choose(const RamSplit& s, Heap* heap, Mantissa* x, int32_t level) {
     mantissa_make_resident(heap, x, 1);
@@ -231,21 +227,9 @@ static void split_divide(const RamSplit& s, Heap* heap, Mantissa* x, Mantissa* q
     divide_and_slide(heap, x, q, i, s.table, min_u32(run_thread_exponent, s.thread_levels));
 }
 
-static bool split_mark(const RamSplit&, Heap*, const Mantissa*) {
-    return false;
-}
-
-static RamSplit split_child(const RamSplit& s, bool) {
-    return {s.table, s.cut_levels - 1, s.thread_levels};
-}
-
 static void split_recurse(const RamSplit& s, Heap* heap, Mantissa* x, uint32_t* out, uint64_t n,
                           int32_t level, int32_t status) {
     baseconv_recurse(heap, x, out, n, s.table, level, s.cut_levels, s.thread_levels, status);
-}
-
-static uint32_t* split_high(const RamSplit&, uint32_t* out, uint64_t m) {
-    return out + m;
 }
 
 void baseconv_recurse(Heap* heap, Mantissa* x, uint32_t* out, uint64_t n,

@@ -16,6 +16,30 @@
 
 #include "output/output_internal.h"
 
+// The Ram Only and Basic Swap top levels: a fixed count of cut levels, no
+// marker, the output words in the pool. Tag tells the two apart.
+template <class Tag>
+struct CutSplit {
+    const BaseConversionTable* table;
+    uint32_t cut_levels;
+    uint32_t thread_levels;
+};
+
+template <class Tag>
+bool split_mark(const CutSplit<Tag>&, Heap*, const Mantissa*) {
+    return false;
+}
+
+template <class Tag>
+CutSplit<Tag> split_child(const CutSplit<Tag>& s, bool) {
+    return {s.table, s.cut_levels - 1, s.thread_levels};
+}
+
+template <class Tag>
+uint32_t* split_high(const CutSplit<Tag>&, uint32_t* out, uint64_t m) {
+    return out + m;
+}
+
 template <class Mode, class Number, class Out>
 void baseconv_split(const Mode& mode, Heap* heap, Number* x, Out out, uint64_t n, int32_t level,
                     int32_t status) {

@@ -65,11 +65,7 @@ void basetable_move_to_swap(BaseConversionTable* t) {
 
 // The swap levels: the table, x and the quotient wait in swap between the
 // steps that use them.
-struct SwapSplit {
-    const BaseConversionTable* table;
-    uint32_t cut_levels;
-    uint32_t thread_levels;
-};
+using SwapSplit = CutSplit<struct SwapLevels>;
 
 static int32_t split_choose(const SwapSplit& s, Heap* heap, Mantissa* x, int32_t level) {
     BaseConversionTable* t = const_cast<BaseConversionTable*>(s.table);
@@ -88,21 +84,9 @@ static void split_divide(const SwapSplit& s, Heap* heap, Mantissa* x, Mantissa* 
     mantissa_move_to_swap(nullptr, q, run_swap_disks);
 }
 
-static bool split_mark(const SwapSplit&, Heap*, const Mantissa*) {
-    return false;
-}
-
-static SwapSplit split_child(const SwapSplit& s, bool) {
-    return {s.table, s.cut_levels - 1, s.thread_levels};
-}
-
 static void split_recurse(const SwapSplit& s, Heap* heap, Mantissa* x, uint32_t* out, uint64_t n,
                           int32_t level, int32_t status) {
     baseconv_recurse_swap(heap, x, out, n, s.table, level, s.cut_levels, s.thread_levels, status);
-}
-
-static uint32_t* split_high(const SwapSplit&, uint32_t* out, uint64_t m) {
-    return out + m;
 }
 
 void baseconv_recurse_swap(Heap* heap, Mantissa* x, uint32_t* out, uint64_t n,
