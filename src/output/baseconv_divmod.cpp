@@ -89,6 +89,43 @@ void bigfloat_integer_part(Heap* heap, BigFloat* v) {
     v->exponent = 0;
 }
 
+// The remainder X and quotient Q of a split in the pool, against P.
+struct DivmodStep {
+    Heap* heap;
+    BigFloat* X;
+    BigFloat* Q;
+    BigFloat* P;
+    uint64_t w;
+};
+
+static bool divmod_negative(DivmodStep& s) {
+    return s.X->sign == 0 && s.X->mantissa.length != 0;
+}
+
+static bool divmod_not_below(DivmodStep& s) {
+    return compare_integers(s.heap, s.X, s.P) >= 0;
+}
+
+static void divmod_step_up(DivmodStep& s) {
+    BigFloat one;
+    bigfloat_set_u32(s.heap, &one, 1);
+    bigfloat_add_in_place(s.heap, s.Q, &one, s.w);
+    mantissa_release(&one.mantissa);
+    // A negated view of P: the subtraction must not flip the sign of the
+    // shared table entry while other halves read it.
+    BigFloat minus_p = *s.P;
+    minus_p.sign = 0;
+    bigfloat_add_in_place(s.heap, s.X, &minus_p, s.w);
+}
+
+static void divmod_step_down(DivmodStep& s) {
+    BigFloat one;
+    bigfloat_set_u32(s.heap, &one, 1);
+    bigfloat_sub_in_place(s.heap, s.Q, &one, s.w);
+    mantissa_release(&one.mantissa);
+    bigfloat_add_in_place(s.heap, s.X, s.P, s.w);
+}
+
 // The Basic Swap form keeps x, the reciprocal and the quotient estimate in
 // swap between the products that read them.
 static void divmod(Heap* heap, Mantissa* x, Mantissa* q, uint32_t level,
@@ -129,31 +166,8 @@ static void divmod(Heap* heap, Mantissa* x, Mantissa* q, uint32_t level,
         mantissa_release(&T.mantissa);
     }
 
-    if (X.sign == 1 || X.mantissa.length == 0) {
-        for (int corrections = 0; compare_integers(heap, &X, P) >= 0; corrections++) {
-            if (corrections == 2)
-                fatal_assertion(L"Critical Algorithmic Failure: ", L"Divide and Modulus",
-                                L"More than 2 corrections are needed.");
-            BigFloat one;
-            bigfloat_set_u32(heap, &one, 1);
-            bigfloat_add_in_place(heap, &Q, &one, w);
-            mantissa_release(&one.mantissa);
-            // A negated view of P: the subtraction must not flip the sign of
-            // the shared table entry while other halves read it.
-            BigFloat minus_p = *P;
-            minus_p.sign = 0;
-            bigfloat_add_in_place(heap, &X, &minus_p, w);
-        }
-    } else {
-        BigFloat one;
-        bigfloat_set_u32(heap, &one, 1);
-        bigfloat_sub_in_place(heap, &Q, &one, w);
-        mantissa_release(&one.mantissa);
-        bigfloat_add_in_place(heap, &X, P, w);
-        if (X.sign == 0 && X.mantissa.length != 0)
-            fatal_assertion(L"Critical Algorithmic Failure: ", L"Divide and Modulus",
-                            L"More than 1 add-back is needed.");
-    }
+    DivmodStep step{heap, &X, &Q, P, w};
+    baseconv_divmod_correct(step);
     if (X.exponent < 0 && X.mantissa.length != 0)
         fatal_assertion(L"Impossible Functional Result: ", L"Divide and Modulus",
                         L"Result is not an integer.");

@@ -118,6 +118,42 @@ void swapnum_integer_part_advswap(SwapFloat* v) {
     }
 }
 
+// The remainder x and quotient q of a split on swap numbers, against P; the
+// swap number 1 is made at the first correction and serves them all.
+struct SwapDivmodStep {
+    Heap* heap;
+    SwapFloat* x;
+    SwapFloat* q;
+    SwapFloat* P;
+    uint64_t w;
+    SwapFloat one;
+    bool have_one;
+};
+
+static const SwapFloat* one_of(SwapDivmodStep& s) {
+    if (!s.have_one) swapnum_set_one_advswap(&s.one);
+    s.have_one = true;
+    return &s.one;
+}
+
+static bool divmod_negative(SwapDivmodStep& s) {
+    return s.x->sign == 0 && s.x->length != 0;
+}
+
+static bool divmod_not_below(SwapDivmodStep& s) {
+    return swapnum_compare_advswap(s.heap, s.x, s.P) >= 0;
+}
+
+static void divmod_step_up(SwapDivmodStep& s) {
+    swapnum_add_advswap(s.heap, s.q, one_of(s), s.w);
+    swapnum_sub_advswap(s.heap, s.x, s.P, s.w);
+}
+
+static void divmod_step_down(SwapDivmodStep& s) {
+    swapnum_sub_advswap(s.heap, s.q, one_of(s), s.w);
+    swapnum_add_advswap(s.heap, s.x, s.P, s.w);
+}
+
 void baseconv_divmod_advswap(Heap* heap, SwapFloat* x, SwapFloat* q, uint32_t i,
                              BaseConversionTable* t, uint32_t k, int32_t status) {
     SwapFloat* P = &t->swap_powers[i];
@@ -129,28 +165,9 @@ void baseconv_divmod_advswap(Heap* heap, SwapFloat* x, SwapFloat* q, uint32_t i,
     swapmul_multiply_advswap(heap, P, q, &V, 2 * w, k, status);
     swapnum_sub_advswap(heap, x, &V, 2 * w);
     swapnum_release_advswap(&V);
-    if (x->sign == 1 && swapnum_compare_advswap(heap, x, P) >= 0) {
-        SwapFloat one;
-        swapnum_set_one_advswap(&one);
-        for (int c = 0;; c++) {
-            if (c == 2)
-                fatal_assertion(L"Critical Algorithmic Failure: ", L"Divide and Modulus",
-                                L"More than 2 corrections are needed.");
-            swapnum_add_advswap(heap, q, &one, w);
-            swapnum_sub_advswap(heap, x, P, w);
-            if (swapnum_compare_advswap(heap, x, P) < 0) break;
-        }
-        swapnum_release_advswap(&one);
-    } else if (x->sign == 0 && x->length != 0) {
-        SwapFloat one;
-        swapnum_set_one_advswap(&one);
-        swapnum_sub_advswap(heap, q, &one, w);
-        swapnum_add_advswap(heap, x, P, w);
-        if (x->sign == 0 && x->length != 0)
-            fatal_assertion(L"Critical Algorithmic Failure: ", L"Divide and Modulus",
-                            L"More than 1 add-back is needed.");
-        swapnum_release_advswap(&one);
-    }
+    SwapDivmodStep step{heap, x, q, P, w, {}, false};
+    baseconv_divmod_correct(step);
+    if (step.have_one) swapnum_release_advswap(&step.one);
     if (x->exponent < 0)
         fatal_assertion(L"Impossible Functional Result: ", L"Divide and Modulus",
                         L"Result is not an integer.");

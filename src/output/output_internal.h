@@ -99,6 +99,28 @@ using BasetableComputeFn = void (*)(Heap* heap, uint64_t b, uint32_t levels,
 void basetable_build_levels(Heap* heap, uint64_t n, BaseConversionTable* t, uint32_t k,
                             int32_t status_level, BasetableComputeFn compute_levels);
 
+// The corrections of a split's quotient estimate, in every mode: with the
+// remainder r = x - P q in (-P, 3P), at most two steps up (q += 1, r -= P) or
+// one step down (q -= 1, r += P) bring it into [0, P); needing more ends the
+// program. The step record has overloads of divmod_negative (r < 0),
+// divmod_not_below (r >= P), divmod_step_up and divmod_step_down.
+template <class Step>
+void baseconv_divmod_correct(Step& s) {
+    if (divmod_negative(s)) {
+        divmod_step_down(s);
+        if (divmod_negative(s))
+            fatal_assertion(L"Critical Algorithmic Failure: ", L"Divide and Modulus",
+                            L"More than 1 add-back is needed.");
+        return;
+    }
+    for (int corrections = 0; divmod_not_below(s); corrections++) {
+        if (corrections == 2)
+            fatal_assertion(L"Critical Algorithmic Failure: ", L"Divide and Modulus",
+                            L"More than 2 corrections are needed.");
+        divmod_step_up(s);
+    }
+}
+
 // The exact remainder X - P Q of a split (Q the quotient estimate, so the
 // remainder lies in (-P, 3P)) from a product modulo B^M - 1, into X (sign and
 // words, exponent 0). False, with nothing changed, where that product does not
