@@ -144,8 +144,15 @@ static bool divmod_not_below(SwapDivmodStep& s) {
     return swapnum_compare_advswap(s.heap, s.x, s.P) >= 0;
 }
 
+// An estimate of 0 (R x just below 1 while x >= P) is a zero swap number,
+// which the swap addition refuses as its first operand: it becomes 1 itself.
 static void divmod_step_up(SwapDivmodStep& s) {
-    swapnum_add_advswap(s.heap, s.q, one_of(s), s.w);
+    if (s.q->length == 0) {
+        swapnum_release_advswap(s.q);
+        swapnum_set_one_advswap(s.q);
+    } else {
+        swapnum_add_advswap(s.heap, s.q, one_of(s), s.w);
+    }
     swapnum_sub_advswap(s.heap, s.x, s.P, s.w);
 }
 
