@@ -63,8 +63,10 @@ void baseconv_write_out_exponent(Heap* heap, BigFloat* x) {
         mantissa_make_resident(heap, m, 1);
         uint64_t len = m->length;
         uint32_t* w = heap_alloc_words(heap, len + uint64_t(f) + 2);
-        for (int64_t i = 0; i < f; i++) w[i] = 0;
-        for (uint64_t i = 0; i < len; i++) w[uint64_t(f) + i] = m->words[i];
+        for (int64_t i = 0; i < f; i++)
+            w[i] = 0;
+        for (uint64_t i = 0; i < len; i++)
+            w[uint64_t(f) + i] = m->words[i];
         mantissa_release(m);
         m->words = w;
         m->length = len + uint64_t(f);

@@ -29,8 +29,7 @@ namespace {
 // by the conversion. The Basic Swap form normalizes with its operands in
 // swap, reads the integer back once for the binary hash and parks it again
 // for the swap levels of the conversion.
-template <bool PARK>
-struct InPool {
+template <bool PARK> struct InPool {
     using Number = BigFloat;
     using Words = uint32_t*;
     using Decimal = DecimalWords;
@@ -117,8 +116,8 @@ struct InSwapFiles {
 };
 
 template <class Mode, class Table>
-void to_decimal(Heap* heap, typename Mode::Decimal* out, typename Mode::Number* x,
-                uint64_t digits, Table* table, uint32_t verify, uint32_t k, int32_t status) {
+void to_decimal(Heap* heap, typename Mode::Decimal* out, typename Mode::Number* x, uint64_t digits,
+                Table* table, uint32_t verify, uint32_t k, int32_t status) {
     uint64_t P = baseconv_begin(digits, verify, status);
     int64_t t = Mode::normalize(heap, x, P, k, status);
     if (status > 0) {

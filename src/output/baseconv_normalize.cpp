@@ -109,8 +109,7 @@ namespace {
 
 // A BigFloat in the pool; the Basic Swap form parks x and the power in swap
 // before their product, which reads them back as it needs them.
-template <bool PARK>
-struct InPool {
+template <bool PARK> struct InPool {
     using Number = BigFloat;
     static constexpr auto power_checked = baseconv_power_checked;
 
@@ -197,8 +196,10 @@ int64_t normalize(Heap* heap, typename Mode::Number* x, uint64_t P, uint32_t k, 
     Mode::drop_unreachable_fraction(heap, x, P);
     int64_t d = x->exponent;
     int64_t e = 0;
-    if (d < 0) e = int64_t(double(-d) * DEC_WORDS_PER_WORD) + 1;
-    else if (d > 0) e = -int64_t(double(d) * DEC_WORDS_PER_WORD);
+    if (d < 0)
+        e = int64_t(double(-d) * DEC_WORDS_PER_WORD) + 1;
+    else if (d > 0)
+        e = -int64_t(double(d) * DEC_WORDS_PER_WORD);
     typename Mode::Number pw;
     Mode::park(x);
     power<Mode>(heap, e, &pw, P, k, status);

@@ -72,8 +72,8 @@ uint32_t split_threads_mt(uint32_t t) {
 // x (resident) becomes the remainder and q the quotient by P_i, with
 // products on 2^threads threads; both blocks are slid down the pool, the
 // lower first.
-void divide_and_slide(Heap* heap, Mantissa* x, Mantissa* q, int32_t i,
-                      const BaseConversionTable* t, uint32_t threads) {
+void divide_and_slide(Heap* heap, Mantissa* x, Mantissa* q, int32_t i, const BaseConversionTable* t,
+                      uint32_t threads) {
     baseconv_divmod(heap, x, q, uint32_t(i), t, threads);
     heap_block_slide_down(x->words < q->words ? &x->words : &q->words);
     heap_block_slide_down(x->words < q->words ? &q->words : &x->words);
@@ -227,11 +227,6 @@ static void split_divide(const RamSplit& s, Heap* heap, Mantissa* x, Mantissa* q
     divide_and_slide(heap, x, q, i, s.table, min_u32(run_thread_exponent, s.thread_levels));
 }
 
-static void split_recurse(const RamSplit& s, Heap* heap, Mantissa* x, uint32_t* out, uint64_t n,
-                          int32_t level, int32_t status) {
-    baseconv_recurse(heap, x, out, n, s.table, level, s.cut_levels, s.thread_levels, status);
-}
-
 void baseconv_recurse(Heap* heap, Mantissa* x, uint32_t* out, uint64_t n,
                       const BaseConversionTable* t, int32_t level, uint32_t cut_levels,
                       uint32_t thread_levels, int32_t status) {
@@ -250,7 +245,8 @@ void baseconv_recurse(Heap* heap, Mantissa* x, uint32_t* out, uint64_t n,
         release(x);
         return;
     }
-    baseconv_split(RamSplit{t, cut_levels, thread_levels}, heap, x, out, n, level, status);
+    baseconv_split(RamSplit{t, cut_levels, thread_levels, baseconv_recurse}, heap, x, out, n, level,
+                   status);
 }
 
 void baseconv_convert(Heap* heap, Mantissa* N, uint32_t* out, uint64_t n,

@@ -219,8 +219,8 @@ static AdvswapSplit split_child(const AdvswapSplit& s, bool marked) {
 
 static void split_recurse(const AdvswapSplit& s, Heap* heap, SwapFloat* x, SwapPointer out,
                           uint64_t D, int32_t level, int32_t status) {
-    baseconv_recurse_advswap(heap, x, &out, D, s.table, uint32_t(level), s.marker,
-                             s.thread_levels, status);
+    baseconv_recurse_advswap(heap, x, &out, D, s.table, uint32_t(level), s.marker, s.thread_levels,
+                             status);
 }
 
 static SwapPointer split_high(const AdvswapSplit&, SwapPointer out, uint64_t m) {

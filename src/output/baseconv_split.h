@@ -17,26 +17,35 @@
 #include "output/output_internal.h"
 
 // The Ram Only and Basic Swap top levels: a fixed count of cut levels, no
-// marker, the output words in the pool. Tag tells the two apart.
-template <class Tag>
-struct CutSplit {
+// marker, the output words in the pool, the halves converted by the mode's
+// recursion (baseconv_recurse, baseconv_recurse_swap). Tag tells the two
+// apart.
+using CutRecurseFn = void (*)(Heap* heap, Mantissa* x, uint32_t* out, uint64_t n,
+                              const BaseConversionTable* table, int32_t level, uint32_t cut_levels,
+                              uint32_t thread_levels, int32_t status);
+
+template <class Tag> struct CutSplit {
     const BaseConversionTable* table;
     uint32_t cut_levels;
     uint32_t thread_levels;
+    CutRecurseFn recurse;
 };
 
-template <class Tag>
-bool split_mark(const CutSplit<Tag>&, Heap*, const Mantissa*) {
+template <class Tag> bool split_mark(const CutSplit<Tag>&, Heap*, const Mantissa*) {
     return false;
 }
 
-template <class Tag>
-CutSplit<Tag> split_child(const CutSplit<Tag>& s, bool) {
-    return {s.table, s.cut_levels - 1, s.thread_levels};
+template <class Tag> CutSplit<Tag> split_child(const CutSplit<Tag>& s, bool) {
+    return {s.table, s.cut_levels - 1, s.thread_levels, s.recurse};
 }
 
 template <class Tag>
-uint32_t* split_high(const CutSplit<Tag>&, uint32_t* out, uint64_t m) {
+void split_recurse(const CutSplit<Tag>& s, Heap* heap, Mantissa* x, uint32_t* out, uint64_t n,
+                   int32_t level, int32_t status) {
+    s.recurse(heap, x, out, n, s.table, level, s.cut_levels, s.thread_levels, status);
+}
+
+template <class Tag> uint32_t* split_high(const CutSplit<Tag>&, uint32_t* out, uint64_t m) {
     return out + m;
 }
 

@@ -84,18 +84,13 @@ static void split_divide(const SwapSplit& s, Heap* heap, Mantissa* x, Mantissa* 
     mantissa_move_to_swap(nullptr, q, run_swap_disks);
 }
 
-static void split_recurse(const SwapSplit& s, Heap* heap, Mantissa* x, uint32_t* out, uint64_t n,
-                          int32_t level, int32_t status) {
-    baseconv_recurse_swap(heap, x, out, n, s.table, level, s.cut_levels, s.thread_levels, status);
-}
-
 void baseconv_recurse_swap(Heap* heap, Mantissa* x, uint32_t* out, uint64_t n,
                            const BaseConversionTable* table, int32_t level, uint32_t cut_levels,
                            uint32_t thread_levels, int32_t status) {
     BaseConversionTable* t = const_cast<BaseConversionTable*>(table);
     if (cut_levels > 0 && level >= 0 && !is_zero(x) && x->length >= SWAP_SPLIT_MIN_WORDS && n > 0) {
-        baseconv_split(SwapSplit{table, cut_levels, thread_levels}, heap, x, out, n, level,
-                       status);
+        SwapSplit split{table, cut_levels, thread_levels, baseconv_recurse_swap};
+        baseconv_split(split, heap, x, out, n, level, status);
         return;
     }
     if (status > 0) status_push_text(L":", 'G', 0);

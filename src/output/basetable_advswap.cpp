@@ -22,8 +22,7 @@ uint64_t table_words(const BaseConversionTable* t) {
 // A swap level: the first one squared from the top RAM level (in the pool,
 // exact, then parked and written to a striped file), the others on swap
 // numbers to the precision of the largest power (exact as well).
-void square_swap_level(Heap* heap, BaseConversionTable* t, uint32_t i, uint32_t k,
-                       int32_t status) {
+void square_swap_level(Heap* heap, BaseConversionTable* t, uint32_t i, uint32_t k, int32_t status) {
     if (i == t->ram_levels) {
         BigFloat* top = &t->powers[i - 1];
         BigFloat sq;
@@ -36,8 +35,7 @@ void square_swap_level(Heap* heap, BaseConversionTable* t, uint32_t i, uint32_t 
                            status);
 }
 
-void invert_swap_level(Heap* heap, BaseConversionTable* t, uint32_t i, uint32_t k,
-                       int32_t status) {
+void invert_swap_level(Heap* heap, BaseConversionTable* t, uint32_t i, uint32_t k, int32_t status) {
     SwapFloat* power = &t->swap_powers[i];
     uint64_t p = uint64_t(power->exponent) + power->length + 4;
     swapnum_reciprocal_advswap_rec(heap, power, &t->swap_reciprocals[i], p, k, status);

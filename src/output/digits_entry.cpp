@@ -107,18 +107,16 @@ void write_dec(ComputeSettings* s, X* x, uint64_t integer_digits, Table* table, 
     WideTextBuffer name;
     digits_output_name(s, s->output_name_dec, verify, &name);
     typename Writers::Decimal d;
-    Writers::to_decimal(s, &d, x, s->decimal_digits + integer_digits, table, verify,
-                        status_level);
+    Writers::to_decimal(s, &d, x, s->decimal_digits + integer_digits, table, verify, status_level);
     clock_accumulate(s);
     if (s->output_format != 0) {
         Writers::tqz_dec(s->heap, &d, s->name_long, s->name_short, s->decimal_digits,
-                         s->output_format, s->output_path, name.data, s->last_digits,
-                         status_level);
+                         s->output_format, s->output_path, name.data, s->last_digits, status_level);
     } else {
         WideTextBuffer path;
         digits_output_path(s, name.data, &path);
-        Writers::txt_dec(s->heap, &d, s->decimal_digits + integer_digits, path.data,
-                         s->last_digits, status_level);
+        Writers::txt_dec(s->heap, &d, s->decimal_digits + integer_digits, path.data, s->last_digits,
+                         status_level);
         text_release(&path);
     }
     Writers::release(&d);

@@ -94,8 +94,8 @@ void basetable_make_level(Heap* heap, BaseConversionTable* t, uint32_t i,
 // timed phase (status > 0 only) around the mode's compute of the levels the
 // level rule gives an n-word number; a number beyond the 32 slots ends the
 // program.
-using BasetableComputeFn = void (*)(Heap* heap, uint64_t b, uint32_t levels,
-                                    BaseConversionTable* t, uint32_t k, int32_t status_level);
+using BasetableComputeFn = void (*)(Heap* heap, uint64_t b, uint32_t levels, BaseConversionTable* t,
+                                    uint32_t k, int32_t status_level);
 void basetable_build_levels(Heap* heap, uint64_t n, BaseConversionTable* t, uint32_t k,
                             int32_t status_level, BasetableComputeFn compute_levels);
 
@@ -104,8 +104,7 @@ void basetable_build_levels(Heap* heap, uint64_t n, BaseConversionTable* t, uint
 // one step down (q -= 1, r += P) bring it into [0, P); needing more ends the
 // program. The step record has overloads of divmod_negative (r < 0),
 // divmod_not_below (r >= P), divmod_step_up and divmod_step_down.
-template <class Step>
-void baseconv_divmod_correct(Step& s) {
+template <class Step> void baseconv_divmod_correct(Step& s) {
     if (divmod_negative(s)) {
         divmod_step_down(s);
         if (divmod_negative(s))
