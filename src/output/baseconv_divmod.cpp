@@ -34,28 +34,6 @@ int compare_integers(Heap* heap, BigFloat* a, BigFloat* b) {
     return 0;
 }
 
-// Writes a positive exponent out as zero words; the mantissa is then a plain
-// integer with exponent 0.
-void fold_exponent(Heap* heap, BigFloat* x, Mantissa* dst) {
-    Mantissa* m = &x->mantissa;
-    int64_t f = x->exponent;
-    if (f > 0 && m->length > 0) {
-        mantissa_make_resident(heap, m, 1);
-        uint64_t len = m->length;
-        uint32_t* w = heap_alloc_words(heap, len + uint64_t(f) + 2);
-        for (int64_t i = 0; i < f; i++) w[i] = 0;
-        for (uint64_t i = 0; i < len; i++) w[uint64_t(f) + i] = m->words[i];
-        mantissa_release(m);
-        m->words = w;
-        m->length = len + uint64_t(f);
-        m->capacity = len + uint64_t(f) + 2;
-        m->swap_store = nullptr;
-        m->swap_offset = 0;
-    }
-    x->exponent = 0;
-    *dst = *m;
-}
-
 // The words of X that can reach the integer part of R*X: with P's top word
 // at position t, P >= B^(t-1) and R <= B^(1-t), so the words below t - 6
 // add less than B^-5 to R*X. Dropping them lowers the estimate by at most
@@ -78,6 +56,27 @@ BigFloat quotient_operand(const BigFloat* X, const BigFloat* P) {
 
 }  // namespace
 
+void baseconv_write_out_exponent(Heap* heap, BigFloat* x) {
+    Mantissa* m = &x->mantissa;
+    int64_t f = x->exponent;
+    if (f > 0 && m->length > 0) {
+        mantissa_make_resident(heap, m, 1);
+        uint64_t len = m->length;
+        uint32_t* w = heap_alloc_words(heap, len + uint64_t(f) + 2);
+        for (int64_t i = 0; i < f; i++)
+            w[i] = 0;
+        for (uint64_t i = 0; i < len; i++)
+            w[uint64_t(f) + i] = m->words[i];
+        mantissa_release(m);
+        m->words = w;
+        m->length = len + uint64_t(f);
+        m->capacity = len + uint64_t(f) + 2;
+        m->swap_store = nullptr;
+        m->swap_offset = 0;
+    }
+    x->exponent = 0;
+}
+
 void bigfloat_integer_part(Heap* heap, BigFloat* v) {
     Mantissa* m = &v->mantissa;
     if (m->length == 0 || v->exponent >= 0) return;
@@ -90,6 +89,43 @@ void bigfloat_integer_part(Heap* heap, BigFloat* v) {
     }
     mantissa_drop_low_words(heap, m, uint64_t(-v->exponent));
     v->exponent = 0;
+}
+
+// The remainder X and quotient Q of a split in the pool, against P.
+struct DivmodStep {
+    Heap* heap;
+    BigFloat* X;
+    BigFloat* Q;
+    BigFloat* P;
+    uint64_t w;
+};
+
+static bool divmod_negative(DivmodStep& s) {
+    return s.X->sign == 0 && s.X->mantissa.length != 0;
+}
+
+static bool divmod_not_below(DivmodStep& s) {
+    return compare_integers(s.heap, s.X, s.P) >= 0;
+}
+
+static void divmod_step_up(DivmodStep& s) {
+    BigFloat one;
+    bigfloat_set_u32(s.heap, &one, 1);
+    bigfloat_add_in_place(s.heap, s.Q, &one, s.w);
+    mantissa_release(&one.mantissa);
+    // A negated view of P: the subtraction must not flip the sign of the
+    // shared table entry while other halves read it.
+    BigFloat minus_p = *s.P;
+    minus_p.sign = 0;
+    bigfloat_add_in_place(s.heap, s.X, &minus_p, s.w);
+}
+
+static void divmod_step_down(DivmodStep& s) {
+    BigFloat one;
+    bigfloat_set_u32(s.heap, &one, 1);
+    bigfloat_sub_in_place(s.heap, s.Q, &one, s.w);
+    mantissa_release(&one.mantissa);
+    bigfloat_add_in_place(s.heap, s.X, s.P, s.w);
 }
 
 // The Basic Swap form keeps x, the reciprocal and the quotient estimate in
@@ -132,36 +168,15 @@ static void divmod(Heap* heap, Mantissa* x, Mantissa* q, uint32_t level,
         mantissa_release(&T.mantissa);
     }
 
-    if (X.sign == 1 || X.mantissa.length == 0) {
-        for (int corrections = 0; compare_integers(heap, &X, P) >= 0; corrections++) {
-            if (corrections == 2)
-                fatal_assertion(L"Critical Algorithmic Failure: ", L"Divide and Modulus",
-                                L"More than 2 corrections are needed.");
-            BigFloat one;
-            bigfloat_set_u32(heap, &one, 1);
-            bigfloat_add_in_place(heap, &Q, &one, w);
-            mantissa_release(&one.mantissa);
-            // A negated view of P: the subtraction must not flip the sign of
-            // the shared table entry while other halves read it.
-            BigFloat minus_p = *P;
-            minus_p.sign = 0;
-            bigfloat_add_in_place(heap, &X, &minus_p, w);
-        }
-    } else {
-        BigFloat one;
-        bigfloat_set_u32(heap, &one, 1);
-        bigfloat_sub_in_place(heap, &Q, &one, w);
-        mantissa_release(&one.mantissa);
-        bigfloat_add_in_place(heap, &X, P, w);
-        if (X.sign == 0 && X.mantissa.length != 0)
-            fatal_assertion(L"Critical Algorithmic Failure: ", L"Divide and Modulus",
-                            L"More than 1 add-back is needed.");
-    }
+    DivmodStep step{heap, &X, &Q, P, w};
+    baseconv_divmod_correct(step);
     if (X.exponent < 0 && X.mantissa.length != 0)
         fatal_assertion(L"Impossible Functional Result: ", L"Divide and Modulus",
                         L"Result is not an integer.");
-    fold_exponent(heap, &X, x);
-    fold_exponent(heap, &Q, q);
+    baseconv_write_out_exponent(heap, &X);
+    *x = X.mantissa;
+    baseconv_write_out_exponent(heap, &Q);
+    *q = Q.mantissa;
 }
 
 void baseconv_divmod(Heap* heap, Mantissa* x, Mantissa* q, uint32_t level,

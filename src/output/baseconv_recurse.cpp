@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "settings/settings.h"
+#include "output/baseconv_split.h"
 #include "output/output_internal.h"
 
 namespace {
@@ -68,18 +69,14 @@ uint32_t split_threads_mt(uint32_t t) {
     return k > beside ? k - beside : 0;
 }
 
-// One split of the top or threaded forms: x (resident, at least 16 words)
-// becomes the remainder and q the quotient by the highest power not above x,
-// with products on 2^threads threads; both blocks are slid down the pool, the
-// lower first. Returns the level.
-int32_t split(Heap* heap, Mantissa* x, Mantissa* q, const BaseConversionTable* t, int32_t level,
-              uint32_t threads) {
-    mantissa_make_resident(heap, x, 1);
-    int32_t i = choose_level(x, t, level);
+// x (resident) becomes the remainder and q the quotient by P_i, with
+// products on 2^threads threads; both blocks are slid down the pool, the
+// lower first.
+void divide_and_slide(Heap* heap, Mantissa* x, Mantissa* q, int32_t i, const BaseConversionTable* t,
+                      uint32_t threads) {
     baseconv_divmod(heap, x, q, uint32_t(i), t, threads);
     heap_block_slide_down(x->words < q->words ? &x->words : &q->words);
     heap_block_slide_down(x->words < q->words ? &q->words : &x->words);
-    return i;
 }
 
 void release(Mantissa* x) { mantissa_release(x); }
@@ -193,8 +190,10 @@ void baseconv_recurse_mt(Heap* heap, Mantissa* x, uint32_t* out, uint64_t n,
         release(x);
         return;
     }
+    mantissa_make_resident(heap, x, 1);
+    int32_t i = choose_level(x, t, level);
     Mantissa q;
-    int32_t i = split(heap, x, &q, t, level, split_threads_mt(thread_levels));
+    divide_and_slide(heap, x, &q, i, t, split_threads_mt(thread_levels));
     uint64_t m = t->base_words << i;
     if (m > n) m = n;
 
@@ -212,6 +211,20 @@ void baseconv_recurse_mt(Heap* heap, Mantissa* x, uint32_t* out, uint64_t n,
     baseconv_recurse_thread(&high);
     thread_join(&slot);
     heap_join(heap);
+}
+
+// The top levels: one split at a time with all the threads the threaded
+// levels below will take in its products.
+using RamSplit = CutSplit<struct RamLevels>;
+
+static int32_t split_choose(const RamSplit& s, Heap* heap, Mantissa* x, int32_t level) {
+    mantissa_make_resident(heap, x, 1);
+    return choose_level(x, s.table, level);
+}
+
+static void split_divide(const RamSplit& s, Heap* heap, Mantissa* x, Mantissa* q, int32_t i,
+                         uint64_t, uint64_t, int32_t) {
+    divide_and_slide(heap, x, q, i, s.table, min_u32(run_thread_exponent, s.thread_levels));
 }
 
 void baseconv_recurse(Heap* heap, Mantissa* x, uint32_t* out, uint64_t n,
@@ -232,26 +245,8 @@ void baseconv_recurse(Heap* heap, Mantissa* x, uint32_t* out, uint64_t n,
         release(x);
         return;
     }
-    if (status > 0) {
-        status_push_text(L"-  ", 'Y', 0);
-        status_push_number(int64_t(double(x->length) * DIGITS_PER_WORD) + 1, 'Y', 1);
-    }
-    Mantissa q;
-    int32_t i = split(heap, x, &q, t, level, min_u32(run_thread_exponent, thread_levels));
-    uint64_t m = t->base_words << i;
-    if (m > n) m = n;
-    if (status > 0) {
-        status_pop();
-        status_pop();
-        status_push_text(L"1", 'G', 0);
-    }
-    baseconv_recurse(heap, x, out, m, t, i - 1, cut_levels - 1, thread_levels, status);
-    if (status > 0) {
-        status_pop();
-        status_push_text(L"0", 'G', 0);
-    }
-    baseconv_recurse(heap, &q, out + m, n - m, t, i - 1, cut_levels - 1, thread_levels, status);
-    if (status > 0) status_pop();
+    baseconv_split(RamSplit{t, cut_levels, thread_levels, baseconv_recurse}, heap, x, out, n, level,
+                   status);
 }
 
 void baseconv_convert(Heap* heap, Mantissa* N, uint32_t* out, uint64_t n,

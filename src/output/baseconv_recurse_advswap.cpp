@@ -10,6 +10,7 @@
 
 #include "settings/settings.h"
 #include "multiply/swap/swapmul.h"
+#include "output/baseconv_split.h"
 #include "output/output_internal.h"
 #include "swapnum/swapnum.h"
 
@@ -117,6 +118,49 @@ void swapnum_integer_part_advswap(SwapFloat* v) {
     }
 }
 
+// The remainder x and quotient q of a split on swap numbers, against P; the
+// swap number 1 is made at the first correction and serves them all.
+struct SwapDivmodStep {
+    Heap* heap;
+    SwapFloat* x;
+    SwapFloat* q;
+    SwapFloat* P;
+    uint64_t w;
+    SwapFloat one;
+    bool have_one;
+};
+
+static const SwapFloat* one_of(SwapDivmodStep& s) {
+    if (!s.have_one) swapnum_set_one_advswap(&s.one);
+    s.have_one = true;
+    return &s.one;
+}
+
+static bool divmod_negative(SwapDivmodStep& s) {
+    return s.x->sign == 0 && s.x->length != 0;
+}
+
+static bool divmod_not_below(SwapDivmodStep& s) {
+    return swapnum_compare_advswap(s.heap, s.x, s.P) >= 0;
+}
+
+// An estimate of 0 (R x just below 1 while x >= P) is a zero swap number,
+// which the swap addition refuses as its first operand: it becomes 1 itself.
+static void divmod_step_up(SwapDivmodStep& s) {
+    if (s.q->length == 0) {
+        swapnum_release_advswap(s.q);
+        swapnum_set_one_advswap(s.q);
+    } else {
+        swapnum_add_advswap(s.heap, s.q, one_of(s), s.w);
+    }
+    swapnum_sub_advswap(s.heap, s.x, s.P, s.w);
+}
+
+static void divmod_step_down(SwapDivmodStep& s) {
+    swapnum_sub_advswap(s.heap, s.q, one_of(s), s.w);
+    swapnum_add_advswap(s.heap, s.x, s.P, s.w);
+}
+
 void baseconv_divmod_advswap(Heap* heap, SwapFloat* x, SwapFloat* q, uint32_t i,
                              BaseConversionTable* t, uint32_t k, int32_t status) {
     SwapFloat* P = &t->swap_powers[i];
@@ -128,31 +172,60 @@ void baseconv_divmod_advswap(Heap* heap, SwapFloat* x, SwapFloat* q, uint32_t i,
     swapmul_multiply_advswap(heap, P, q, &V, 2 * w, k, status);
     swapnum_sub_advswap(heap, x, &V, 2 * w);
     swapnum_release_advswap(&V);
-    if (x->sign == 1 && swapnum_compare_advswap(heap, x, P) >= 0) {
-        SwapFloat one;
-        swapnum_set_one_advswap(&one);
-        for (int c = 0;; c++) {
-            if (c == 2)
-                fatal_assertion(L"Critical Algorithmic Failure: ", L"Divide and Modulus",
-                                L"More than 2 corrections are needed.");
-            swapnum_add_advswap(heap, q, &one, w);
-            swapnum_sub_advswap(heap, x, P, w);
-            if (swapnum_compare_advswap(heap, x, P) < 0) break;
-        }
-        swapnum_release_advswap(&one);
-    } else if (x->sign == 0 && x->length != 0) {
-        SwapFloat one;
-        swapnum_set_one_advswap(&one);
-        swapnum_sub_advswap(heap, q, &one, w);
-        swapnum_add_advswap(heap, x, P, w);
-        if (x->sign == 0 && x->length != 0)
-            fatal_assertion(L"Critical Algorithmic Failure: ", L"Divide and Modulus",
-                            L"More than 1 add-back is needed.");
-        swapnum_release_advswap(&one);
-    }
+    SwapDivmodStep step{heap, x, q, P, w, {}, false};
+    baseconv_divmod_correct(step);
+    if (step.have_one) swapnum_release_advswap(&step.one);
     if (x->exponent < 0)
         fatal_assertion(L"Impossible Functional Result: ", L"Divide and Modulus",
                         L"Result is not an integer.");
+}
+
+// The swap levels: every piece is split on swap numbers, one at a time, the
+// table's RAM levels parked first. The level search stops at the lowest swap
+// level without comparing; a piece below that power (m >= D) is not divided
+// and goes whole to the next level.
+struct AdvswapSplit {
+    BaseConversionTable* table;
+    uint32_t marker;
+    uint32_t thread_levels;
+};
+
+static int32_t split_choose(const AdvswapSplit& s, Heap* heap, SwapFloat* x, int32_t level) {
+    BaseConversionTable* t = s.table;
+    basetable_move_to_swap(t);
+    uint32_t i = uint32_t(level);
+    while (i > t->ram_levels && swapnum_compare_advswap(heap, x, &t->swap_powers[i]) < 0)
+        i--;
+    return int32_t(i);
+}
+
+static void split_divide(const AdvswapSplit& s, Heap* heap, SwapFloat* x, SwapFloat* q, int32_t i,
+                         uint64_t m, uint64_t D, int32_t status) {
+    *q = SwapFloat{1, 0, 0, 0, {nullptr, 0}};
+    uint32_t k = run_thread_exponent < s.thread_levels ? run_thread_exponent : s.thread_levels;
+    if (m < D) baseconv_divmod_advswap(heap, x, q, uint32_t(i), s.table, k, status);
+}
+
+// ":" marks, once on each path, the first split whose half-size product fits
+// the pool.
+static bool split_mark(const AdvswapSplit& s, Heap* heap, const SwapFloat* x) {
+    return s.marker != 0 &&
+           mulsize_hntt_bytes(x->length / 2, s.thread_levels) < heap_free_bytes(heap);
+}
+
+static AdvswapSplit split_child(const AdvswapSplit& s, bool marked) {
+    return {s.table, marked ? 0 : s.marker, s.thread_levels};
+}
+
+static void split_recurse(const AdvswapSplit& s, Heap* heap, SwapFloat* x, SwapPointer out,
+                          uint64_t D, int32_t level, int32_t status) {
+    baseconv_recurse_advswap(heap, x, &out, D, s.table, uint32_t(level), s.marker, s.thread_levels,
+                             status);
+}
+
+static SwapPointer split_high(const AdvswapSplit&, SwapPointer out, uint64_t m) {
+    out.offset += 4 * m;
+    return out;
 }
 
 void baseconv_recurse_advswap(Heap* heap, SwapFloat* x, SwapPointer* out, uint64_t D,
@@ -166,44 +239,7 @@ void baseconv_recurse_advswap(Heap* heap, SwapFloat* x, SwapPointer* out, uint64
         ram_path(heap, x, *out, D, t, level, T, status);
         return;
     }
-    basetable_move_to_swap(t);
-    uint32_t tk = run_thread_exponent < T ? run_thread_exponent : T;
-    uint32_t i = level;
-    while (i > t->ram_levels && swapnum_compare_advswap(heap, x, &t->swap_powers[i]) < 0)
-        i--;
-    uint64_t m = t->base_words << i;
-    if (status > 0) {
-        status_push_text(L"-  ", 'Y', 0);
-        status_push_number(int64_t(double(x->length) * DIGITS_PER_WORD) + 1, 'Y', 1);
-    }
-    SwapFloat q{1, 0, 0, 0, {nullptr, 0}};
-    if (m < D) baseconv_divmod_advswap(heap, x, &q, i, t, tk, status);
-    if (status > 0) {
-        status_pop();
-        status_pop();
-    }
-    bool marked = marker != 0 && mulsize_hntt_bytes(x->length / 2, T) < heap_free_bytes(heap);
-    if (status > 0) {
-        if (marked) status_push_text(L":", 'G', 0);
-        status_push_text(L"1", 'G', 0);
-    }
-    uint32_t child = marked ? 0 : marker;
-    SwapPointer low = *out;
-    baseconv_recurse_advswap(heap, x, &low, m < D ? m : D, t, i - 1, child, T, status);
-    if (status > 0) {
-        status_pop();
-        status_push_text(L"0", 'G', 0);
-    }
-    if (m < D) {
-        SwapPointer high = *out;
-        high.offset += 4 * m;
-        baseconv_recurse_advswap(heap, &q, &high, D - m, t, i - 1, child, T, status);
-        swapnum_release_advswap(&q);
-    }
-    if (status > 0) {
-        status_pop();
-        if (marked) status_pop();
-    }
+    baseconv_split(AdvswapSplit{t, marker, T}, heap, x, *out, D, int32_t(level), status);
 }
 
 void baseconv_convert_advswap(Heap* heap, SwapFloat* x, const SwapPointer* out, uint64_t D,

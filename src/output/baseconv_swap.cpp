@@ -4,6 +4,7 @@
 // every piece once the three swap levels are used up, go to the Ram Only
 // recursion with the table levels they can reach read back first.
 #include "settings/settings.h"
+#include "output/baseconv_split.h"
 #include "output/output_internal.h"
 
 namespace {
@@ -62,39 +63,34 @@ void basetable_move_to_swap(BaseConversionTable* t) {
     }
 }
 
+// The swap levels: the table, x and the quotient wait in swap between the
+// steps that use them.
+using SwapSplit = CutSplit<struct SwapLevels>;
+
+static int32_t split_choose(const SwapSplit& s, Heap* heap, Mantissa* x, int32_t level) {
+    BaseConversionTable* t = const_cast<BaseConversionTable*>(s.table);
+    basetable_move_to_swap(t);
+    return choose_level(heap, x, t, level);
+}
+
+static void split_divide(const SwapSplit& s, Heap* heap, Mantissa* x, Mantissa* q, int32_t i,
+                         uint64_t, uint64_t, int32_t) {
+    BaseConversionTable* t = const_cast<BaseConversionTable*>(s.table);
+    mantissa_move_to_swap(nullptr, x, run_swap_disks);
+    uint32_t k = run_thread_exponent < s.thread_levels ? run_thread_exponent : s.thread_levels;
+    baseconv_divmod_swap(heap, x, q, uint32_t(i), t, k);
+    move_to_swap(&t->powers[i]);
+    move_to_swap(&t->reciprocals[i]);
+    mantissa_move_to_swap(nullptr, q, run_swap_disks);
+}
+
 void baseconv_recurse_swap(Heap* heap, Mantissa* x, uint32_t* out, uint64_t n,
                            const BaseConversionTable* table, int32_t level, uint32_t cut_levels,
                            uint32_t thread_levels, int32_t status) {
     BaseConversionTable* t = const_cast<BaseConversionTable*>(table);
     if (cut_levels > 0 && level >= 0 && !is_zero(x) && x->length >= SWAP_SPLIT_MIN_WORDS && n > 0) {
-        basetable_move_to_swap(t);
-        int32_t i = choose_level(heap, x, t, level);
-        uint64_t m = t->base_words << i;
-        if (m > n) m = n;
-        if (status > 0) {
-            status_push_text(L"-  ", 'Y', 0);
-            status_push_number(int64_t(double(x->length) * DIGITS_PER_WORD) + 1, 'Y', 1);
-        }
-        mantissa_move_to_swap(nullptr, x, run_swap_disks);
-        Mantissa q;
-        uint32_t k = run_thread_exponent < thread_levels ? run_thread_exponent : thread_levels;
-        baseconv_divmod_swap(heap, x, &q, uint32_t(i), t, k);
-        move_to_swap(&t->powers[i]);
-        move_to_swap(&t->reciprocals[i]);
-        mantissa_move_to_swap(nullptr, &q, run_swap_disks);
-        if (status > 0) {
-            status_pop();
-            status_pop();
-            status_push_text(L"1", 'G', 0);
-        }
-        baseconv_recurse_swap(heap, x, out, m, t, i - 1, cut_levels - 1, thread_levels, status);
-        if (status > 0) {
-            status_pop();
-            status_push_text(L"0", 'G', 0);
-        }
-        baseconv_recurse_swap(heap, &q, out + m, n - m, t, i - 1, cut_levels - 1, thread_levels,
-                              status);
-        if (status > 0) status_pop();
+        SwapSplit split{table, cut_levels, thread_levels, baseconv_recurse_swap};
+        baseconv_split(split, heap, x, out, n, level, status);
         return;
     }
     if (status > 0) status_push_text(L":", 'G', 0);

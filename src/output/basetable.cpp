@@ -53,21 +53,40 @@ void basetable_invert_level(Heap* heap, const BigFloat* power, BigFloat* out, ui
 
 namespace {
 
-void status_inverting(const BigFloat* power) {
-    status_push_text(L"Inverting...  ", 'W', 0);
-    status_push_number(int64_t(digits_of_words(uint64_t(power->exponent) + power->mantissa.length)),
-                       'Y', 1);
+// Words of P_i, and its top word position (exponent + length), wherever the
+// level is held.
+uint64_t level_length(const BaseConversionTable* t, uint32_t i) {
+    return i < t->ram_levels ? t->powers[i].mantissa.length : t->swap_powers[i].length;
 }
 
-// One level's reciprocal with its "Inverting..." status.
-void invert_one(Heap* heap, const BigFloat* power, BigFloat* out, uint32_t k,
-                int32_t status_level) {
-    if (status_level > 0) status_inverting(power);
-    basetable_invert_level(heap, power, out, k, status_level);
+uint64_t level_top(const BaseConversionTable* t, uint32_t i) {
+    return i < t->ram_levels ? uint64_t(t->powers[i].exponent) + t->powers[i].mantissa.length
+                             : uint64_t(t->swap_powers[i].exponent) + t->swap_powers[i].length;
+}
+
+void pop_segments(int n) {
+    while (n-- > 0)
+        status_pop();
+}
+
+// R_i under "Inverting...", the figure of P_i's digits and a "  " segment of
+// the reciprocal's own.
+void invert_with_status(Heap* heap, BaseConversionTable* t, uint32_t i, BasetableLevelFn invert,
+                        uint32_t k, int32_t status_level) {
     if (status_level > 0) {
-        status_pop();
-        status_pop();
+        status_push_text(L"Inverting...  ", 'W', 0);
+        status_push_number(int64_t(digits_of_words(level_top(t, i))), 'Y', 1);
+        status_push_text(L"  ", 'G', 0);
     }
+    invert(heap, t, i, k, status_level);
+    if (status_level > 0) pop_segments(3);
+}
+
+// A RAM level's reciprocal by the full Newton reciprocal.
+void invert_ram(Heap* heap, BaseConversionTable* t, uint32_t i, uint32_t k, int32_t status_level) {
+    const BigFloat* power = &t->powers[i];
+    uint64_t p = uint64_t(power->exponent) + power->mantissa.length + 4;
+    bigfloat_reciprocal(heap, power, &t->reciprocals[i], p, k, status_level);
 }
 
 // R_i from R_{i-1}: P_i = P_{i-1}^2, so R_{i-1}^2 is already 1/P_i to about
@@ -85,42 +104,56 @@ void invert_one(Heap* heap, const BigFloat* power, BigFloat* out, uint32_t k,
 // of a full reciprocal, near B^-(p_i - 1)), below B^-(N_i + 1) again. The
 // divide-and-modulus reads q = trunc(R X) for X < P^2, off by less than
 // X e / P < P e <= B^-1 from X / P: well inside its corrections.
-void invert_from_below(Heap* heap, const BigFloat* power, const BigFloat* below, BigFloat* out,
-                       uint32_t k, int32_t status_level) {
+void invert_from_below(Heap* heap, BaseConversionTable* t, uint32_t i, uint32_t k, int32_t) {
+    const BigFloat* power = &t->powers[i];
     uint64_t p = uint64_t(power->exponent) + power->mantissa.length + 4;
     BigFloat y{};
-    if (status_level > 0) {
-        status_inverting(power);
-        status_push_text(L"  ", 'G', 0);
-    }
-    bigfloat_square(heap, below, &y, p / 2 + 1, k);
-    bigfloat_reciprocal_step(heap, power, &y, out, p, k, true);
-    if (status_level > 0) {
-        status_pop();
-        status_pop();
-        status_pop();
-    }
+    bigfloat_square(heap, &t->reciprocals[i - 1], &y, p / 2 + 1, k);
+    bigfloat_reciprocal_step(heap, power, &y, &t->reciprocals[i], p, k, true);
 }
 
-// Reciprocals of levels [1, levels) of a RAM table whose powers are all made,
-// each from the one below with all threads, slid down as it is made.
-void invert_levels_ram(Heap* heap, uint32_t levels, BaseConversionTable* t, uint32_t k,
-                       int32_t status_level) {
-    for (uint32_t i = 1; i < levels; i++) {
-        invert_from_below(heap, &t->powers[i], &t->reciprocals[i - 1], &t->reciprocals[i], k,
-                          status_level);
-        heap_block_slide_down(&t->reciprocals[i].mantissa.words);
-    }
+// P_i = P_{i-1}^2 in the pool, exact, its low zero words in its exponent and
+// its block slid down; the Basic Swap table parks P_{i-1} once it is squared.
+template <bool PARK>
+void square_in_pool(Heap* heap, BaseConversionTable* t, uint32_t i, uint32_t k, int32_t) {
+    BigFloat* prev = &t->powers[i - 1];
+    BigFloat* cur = &t->powers[i];
+    bigfloat_square(heap, prev, cur, EXACT_PRECISION, k);
+    if (PARK) bigfloat_move_to_swap(prev);
+    strip_low_zero_words(heap, cur);
+    heap_block_slide_down(&cur->mantissa.words);
 }
+
+// The Basic Swap table keeps only the power being squared and the newest
+// level in RAM: each reciprocal is parked as soon as it is made.
+void settle_parked(BaseConversionTable* t, uint32_t i) {
+    heap_block_slide_down(&t->reciprocals[i].mantissa.words);
+    bigfloat_move_to_swap(&t->reciprocals[i]);
+}
+
+// In RAM every power is kept, so all squares come first and the
+// reciprocals, each from the one below with all threads, after.
+const BasetableLevelOps IN_RAM = {square_in_pool<false>, nullptr, nullptr};
+const BasetableLevelOps PARKED = {square_in_pool<true>, invert_ram, settle_parked};
 
 }  // namespace
 
-// The Basic Swap form inverts each level as soon as it is squared and moves
-// every level to swap once the next one no longer needs it: only the power
-// being squared and the newest level stay in RAM. In RAM every power is kept,
-// so all squares come first and the reciprocals, which only read them, after.
+void basetable_make_level(Heap* heap, BaseConversionTable* t, uint32_t i,
+                          const BasetableLevelOps* ops, uint32_t k, int32_t status_level) {
+    if (status_level > 0) {
+        status_push_text(L"Squaring...   ", 'W', 0);
+        status_push_number(int64_t(digits_of_words(level_length(t, i - 1))), 'Y', 1);
+    }
+    ops->square(heap, t, i, k, status_level);
+    if (status_level > 0) pop_segments(2);
+    if (ops->invert) invert_with_status(heap, t, i, ops->invert, k, status_level);
+    if (ops->settle) ops->settle(t, i);
+}
+
+// Levels [0, levels) in the pool; the Basic Swap form (park) leaves only the
+// top power in RAM, which the builder parks last.
 static void compute(Heap* heap, uint64_t b, uint32_t levels, BaseConversionTable* t, uint32_t k,
-                    int32_t status_level, bool swap) {
+                    int32_t status_level, bool park) {
     t->base_words = b;
     t->ram_levels = levels;
     if (levels == 0) return;
@@ -128,29 +161,15 @@ static void compute(Heap* heap, uint64_t b, uint32_t levels, BaseConversionTable
     heap_block_slide_down(&t->powers[0].mantissa.words);
     basetable_invert_level(heap, &t->powers[0], &t->reciprocals[0], k, 0);
     heap_block_slide_down(&t->reciprocals[0].mantissa.words);
-    if (swap) bigfloat_move_to_swap(&t->reciprocals[0]);
+    if (park) bigfloat_move_to_swap(&t->reciprocals[0]);
+    const BasetableLevelOps* ops = park ? &PARKED : &IN_RAM;
+    for (uint32_t i = 1; i < levels; i++)
+        basetable_make_level(heap, t, i, ops, k, status_level);
+    if (park) return;
     for (uint32_t i = 1; i < levels; i++) {
-        BigFloat* prev = &t->powers[i - 1];
-        BigFloat* cur = &t->powers[i];
-        if (status_level > 0) {
-            status_push_text(L"Squaring...   ", 'W', 0);
-            status_push_number(int64_t(digits_of_words(prev->mantissa.length)), 'Y', 1);
-        }
-        bigfloat_square(heap, prev, cur, EXACT_PRECISION, k);
-        if (swap) bigfloat_move_to_swap(prev);
-        strip_low_zero_words(heap, cur);
-        heap_block_slide_down(&cur->mantissa.words);
-        if (status_level > 0) {
-            status_pop();
-            status_pop();
-        }
-        if (swap) {
-            invert_one(heap, cur, &t->reciprocals[i], k, status_level);
-            heap_block_slide_down(&t->reciprocals[i].mantissa.words);
-            bigfloat_move_to_swap(&t->reciprocals[i]);
-        }
+        invert_with_status(heap, t, i, invert_from_below, k, status_level);
+        heap_block_slide_down(&t->reciprocals[i].mantissa.words);
     }
-    if (!swap) invert_levels_ram(heap, levels, t, k, status_level);
 }
 
 void basetable_compute_ram(Heap* heap, uint64_t b, uint32_t levels, BaseConversionTable* t,
@@ -158,19 +177,30 @@ void basetable_compute_ram(Heap* heap, uint64_t b, uint32_t levels, BaseConversi
     compute(heap, b, levels, t, k, status_level, false);
 }
 
-void basetable_build(Heap* heap, const BigFloat* x, BaseConversionTable* t, uint32_t k,
-                     int32_t status_level, bool swap) {
+void basetable_compute_swap(Heap* heap, uint64_t b, uint32_t levels, BaseConversionTable* t,
+                            uint32_t k, int32_t status_level) {
+    compute(heap, b, levels, t, k, status_level, true);
+    if (levels) bigfloat_move_to_swap(&t->powers[levels - 1]);
+}
+
+void basetable_build_levels(Heap* heap, uint64_t n, BaseConversionTable* t, uint32_t k,
+                            int32_t status_level, BasetableComputeFn compute_levels) {
     if (status_level > 0) {
         console_print(L"Constructing Base Conversion Table:\n");
         timer_phase_start();
     }
     uint64_t b;
     uint32_t levels;
-    if (!basetable_levels(x->mantissa.length, &b, &levels))
+    if (!basetable_levels(n, &b, &levels))
         fatal_error(L"Base Conversion: the number is too large for the conversion table.");
-    compute(heap, b, levels, t, k, status_level, swap);
-    if (swap && levels) bigfloat_move_to_swap(&t->powers[levels - 1]);
+    compute_levels(heap, b, levels, t, k, status_level);
     if (status_level > 0) timer_phase_print();
+}
+
+void basetable_build(Heap* heap, const BigFloat* x, BaseConversionTable* t, uint32_t k,
+                     int32_t status_level, bool swap) {
+    basetable_build_levels(heap, x->mantissa.length, t, k, status_level,
+                           swap ? basetable_compute_swap : basetable_compute_ram);
 }
 
 void basetable_build_ram(Heap* heap, const BigFloat* x, BaseConversionTable* t, uint32_t k,

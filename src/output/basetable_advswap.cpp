@@ -14,25 +14,34 @@ namespace {
 constexpr uint64_t EXACT_PRECISION = uint64_t(1) << 63;
 constexpr uint64_t TABLE_RESERVE_BYTES = 1048576;
 
-int64_t digits_of(uint64_t words) {
-    return int64_t(double(words) * DIGITS_PER_WORD) + 1;
+// Words every power of an L-level table of base b stays below.
+uint64_t table_words(const BaseConversionTable* t) {
+    return uint64_t(double(t->base_words << t->level_count) * WORDS_PER_DEC_WORD) + 1;
 }
 
-void push_squaring(uint64_t length) {
-    status_push_text(L"Squaring...   ", 'W', 0);
-    status_push_number(digits_of(length), 'Y', 1);
+// A swap level: the first one squared from the top RAM level (in the pool,
+// exact, then parked and written to a striped file), the others on swap
+// numbers to the precision of the largest power (exact as well).
+void square_swap_level(Heap* heap, BaseConversionTable* t, uint32_t i, uint32_t k, int32_t status) {
+    if (i == t->ram_levels) {
+        BigFloat* top = &t->powers[i - 1];
+        BigFloat sq;
+        bigfloat_square(heap, top, &sq, EXACT_PRECISION, k);
+        bigfloat_move_to_swap(top);
+        swapnum_move_from_ram_advswap(heap, &t->swap_powers[i], &sq);
+        return;
+    }
+    swapmul_square_advswap(heap, &t->swap_powers[i - 1], &t->swap_powers[i], table_words(t), k,
+                           status);
 }
 
-void push_inverting(const SwapFloat* power) {
-    status_push_text(L"Inverting...  ", 'W', 0);
-    status_push_number(digits_of(uint64_t(power->exponent) + power->length), 'Y', 1);
-    status_push_text(L"  ", 'G', 0);
-}
-
-void invert_swap_level(Heap* heap, SwapFloat* power, SwapFloat* out, uint32_t k, int32_t status) {
+void invert_swap_level(Heap* heap, BaseConversionTable* t, uint32_t i, uint32_t k, int32_t status) {
+    SwapFloat* power = &t->swap_powers[i];
     uint64_t p = uint64_t(power->exponent) + power->length + 4;
-    swapnum_reciprocal_advswap_rec(heap, power, out, p, k, status);
+    swapnum_reciprocal_advswap_rec(heap, power, &t->swap_reciprocals[i], p, k, status);
 }
+
+const BasetableLevelOps SWAP_LEVEL = {square_swap_level, invert_swap_level, nullptr};
 
 } // namespace
 
@@ -64,54 +73,13 @@ void basetable_compute_advswap(Heap* heap, uint64_t b, uint32_t L, BaseConversio
         bigfloat_move_to_swap(&t->reciprocals[i]);
     }
     bigfloat_move_to_swap(&t->reciprocals[P - 1]);
-    uint64_t S = uint64_t(double(b << L) * WORDS_PER_DEC_WORD) + 1;
-
-    BigFloat* top = &t->powers[P - 1];
-    if (status > 0) push_squaring(top->mantissa.length);
-    BigFloat sq;
-    bigfloat_square(heap, top, &sq, EXACT_PRECISION, k);
-    bigfloat_move_to_swap(top);
-    swapnum_move_from_ram_advswap(heap, &t->swap_powers[P], &sq);
-    if (status > 0) {
-        status_pop();
-        status_pop();
-        push_inverting(&t->swap_powers[P]);
-    }
-    invert_swap_level(heap, &t->swap_powers[P], &t->swap_reciprocals[P], k, status);
-    if (status > 0) {
-        status_pop();
-        status_pop();
-        status_pop();
-    }
-    for (uint32_t j = P + 1; j < L; j++) {
-        if (status > 0) push_squaring(t->swap_powers[j - 1].length);
-        swapmul_square_advswap(heap, &t->swap_powers[j - 1], &t->swap_powers[j], S, k, status);
-        if (status > 0) {
-            status_pop();
-            status_pop();
-            push_inverting(&t->swap_powers[j]);
-        }
-        invert_swap_level(heap, &t->swap_powers[j], &t->swap_reciprocals[j], k, status);
-        if (status > 0) {
-            status_pop();
-            status_pop();
-            status_pop();
-        }
-    }
+    for (uint32_t i = P; i < L; i++)
+        basetable_make_level(heap, t, i, &SWAP_LEVEL, k, status);
 }
 
 void basetable_build_advswap(Heap* heap, uint64_t n, BaseConversionTable* t, uint32_t k,
                              int32_t status) {
-    if (status > 0) {
-        console_print(L"Constructing Base Conversion Table:\n");
-        timer_phase_start();
-    }
-    uint64_t b;
-    uint32_t L;
-    if (!basetable_levels(n, &b, &L))
-        fatal_error(L"Base Conversion: the number is too large for the conversion table.");
-    basetable_compute_advswap(heap, b, L, t, k, status);
-    if (status > 0) timer_phase_print();
+    basetable_build_levels(heap, n, t, k, status, basetable_compute_advswap);
 }
 
 void basetable_destroy(BaseConversionTable* t) {

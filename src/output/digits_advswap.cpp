@@ -1,11 +1,10 @@
-// Digit output of an Advanced Swap result: the same files as for a result in
-// RAM, with the words streamed from the swap disks by a SwapDigitReader that
-// serves them from the top down and refills a large pool block with one
-// striped read whenever it runs dry. The decimal side converts the result
-// into a SwapDecimalNumber first (which consumes the result).
-#include "settings/settings.h"
-#include "multiply/swap/swapmul.h"
+// The digit source of an Advanced Swap result: a SwapDigitReader streams the
+// words from the swap disks from the top down and refills a large pool block
+// with one striped read whenever it runs dry, so the writers make the same
+// files as for a result in RAM. The entry points are those of every mode
+// (digits_entry.cpp).
 #include "output/output_internal.h"
+#include "runtime/run_state.h"
 
 namespace {
 
@@ -69,49 +68,4 @@ uint32_t digits_swap_reader_next_dec(SwapDigitReader* r) {
 
 void swapdec_release_advswap(SwapDecimalNumber* d) {
     if (d->words.file) raidfile_destroy(&d->words);
-}
-
-void digits_write_hex_advswap(ComputeSettings* s, const SwapFloat* x, uint64_t integer_digits,
-                              uint32_t verify, int32_t status_level) {
-    clock_check_and_restart(s);
-    if (s->hex_digits == 0) return;
-    clock_accumulate(s);
-    WideTextBuffer name;
-    digits_output_name(s, s->output_name_hex, verify, &name);
-    if (s->output_format != 0) {
-        tqz_write_hex_advswap(s->heap, x, s->name_long, s->name_short, s->hex_digits,
-                              s->output_format, s->output_path, name.data);
-    } else {
-        WideTextBuffer path;
-        digits_output_path(s, name.data, &path);
-        digits_write_hex_txt_advswap(s->heap, x, s->hex_digits + integer_digits, path.data,
-                                     status_level);
-        text_release(&path);
-    }
-    text_release(&name);
-    clock_mark_start(s);
-}
-
-void digits_write_dec_advswap(ComputeSettings* s, SwapFloat* x, uint64_t integer_digits,
-                              BaseConversionTable* table, uint32_t verify, int32_t status_level) {
-    WideTextBuffer name;
-    digits_output_name(s, s->output_name_dec, verify, &name);
-    SwapDecimalNumber d;
-    baseconv_to_decimal_advswap(s->heap, &d, x, s->decimal_digits + integer_digits, table, verify,
-                                s->thread_exponent, status_level);
-    clock_accumulate(s);
-    if (s->output_format != 0) {
-        tqz_write_dec_advswap(s->heap, &d, s->name_long, s->name_short, s->decimal_digits,
-                              s->output_format, s->output_path, name.data, s->last_digits,
-                              status_level);
-    } else {
-        WideTextBuffer path;
-        digits_output_path(s, name.data, &path);
-        digits_write_dec_txt_advswap(s->heap, &d, s->decimal_digits + integer_digits, path.data,
-                                     s->last_digits, status_level);
-        text_release(&path);
-    }
-    swapdec_release_advswap(&d);
-    text_release(&name);
-    clock_mark_start(s);
 }

@@ -45,6 +45,8 @@ void basetable_invert_level(Heap* heap, const BigFloat* power, BigFloat* out, ui
                             int32_t status_level);
 // The same for a Basic Swap result: every level ends in a swap store of its
 // own with no RAM words (users make them resident as they need them).
+void basetable_compute_swap(Heap* heap, uint64_t b, uint32_t levels, BaseConversionTable* table,
+                            uint32_t k, int32_t status_level);
 void basetable_build_swap(Heap* heap, const BigFloat* x, BaseConversionTable* table, uint32_t k,
                           int32_t status_level);
 // Either builder (swap: the Basic Swap one).

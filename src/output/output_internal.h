@@ -59,6 +59,67 @@ uint32_t* baseconv_take_free_words(Heap* heap, uint64_t* words);
 // the words of `digits` digits + verify + 3.
 uint64_t baseconv_begin(uint64_t digits, uint32_t verify, int32_t status);
 
+// Left-to-right powering of 10^9, one bit: R = R^2 cut to its top
+// precision + 13 words, times 10^9 when the bit is set, its low zero words
+// folded into its exponent and its block slid down the pool (the status line
+// shows R's digits meanwhile).
+void baseconv_power_step(Heap* heap, BigFloat* R, bool times_ten9, uint64_t precision, uint32_t k,
+                         int32_t status);
+// A power (10^9)^n proved by its residue only where it is large enough to
+// matter against the precision; the proof takes the binary hash h of its
+// words and their word exponent, and ends the program on a mismatch.
+bool baseconv_power_needs_proof(uint64_t n, uint64_t precision);
+void baseconv_power_prove(uint64_t h, int64_t exponent, uint64_t n);
+// out = w, one word in a block of three.
+void baseconv_set_word(Heap* heap, BigFloat* out, uint32_t w);
+// A positive word exponent written out as zero words below the mantissa
+// (made resident); the exponent becomes 0.
+void baseconv_write_out_exponent(Heap* heap, BigFloat* x);
+
+// One level of the conversion table, in every mode: P_i from P_{i-1} under
+// "Squaring..." by the mode's square, then, where the mode inverts a level as
+// soon as it is made, R_i under "Inverting..." and the mode's settling of it
+// (null steps are skipped).
+using BasetableLevelFn = void (*)(Heap* heap, BaseConversionTable* t, uint32_t i, uint32_t k,
+                                  int32_t status_level);
+struct BasetableLevelOps {
+    BasetableLevelFn square;
+    BasetableLevelFn invert;
+    void (*settle)(BaseConversionTable* t, uint32_t i);
+};
+void basetable_make_level(Heap* heap, BaseConversionTable* t, uint32_t i,
+                          const BasetableLevelOps* ops, uint32_t k, int32_t status_level);
+
+// A table builder of any mode: "Constructing Base Conversion Table:" and a
+// timed phase (status > 0 only) around the mode's compute of the levels the
+// level rule gives an n-word number; a number beyond the 32 slots ends the
+// program.
+using BasetableComputeFn = void (*)(Heap* heap, uint64_t b, uint32_t levels, BaseConversionTable* t,
+                                    uint32_t k, int32_t status_level);
+void basetable_build_levels(Heap* heap, uint64_t n, BaseConversionTable* t, uint32_t k,
+                            int32_t status_level, BasetableComputeFn compute_levels);
+
+// The corrections of a split's quotient estimate, in every mode: with the
+// remainder r = x - P q in (-P, 3P), at most two steps up (q += 1, r -= P) or
+// one step down (q -= 1, r += P) bring it into [0, P); needing more ends the
+// program. The step record has overloads of divmod_negative (r < 0),
+// divmod_not_below (r >= P), divmod_step_up and divmod_step_down.
+template <class Step> void baseconv_divmod_correct(Step& s) {
+    if (divmod_negative(s)) {
+        divmod_step_down(s);
+        if (divmod_negative(s))
+            fatal_assertion(L"Critical Algorithmic Failure: ", L"Divide and Modulus",
+                            L"More than 1 add-back is needed.");
+        return;
+    }
+    for (int corrections = 0; divmod_not_below(s); corrections++) {
+        if (corrections == 2)
+            fatal_assertion(L"Critical Algorithmic Failure: ", L"Divide and Modulus",
+                            L"More than 2 corrections are needed.");
+        divmod_step_up(s);
+    }
+}
+
 // The exact remainder X - P Q of a split (Q the quotient estimate, so the
 // remainder lies in (-P, 3P)) from a product modulo B^M - 1, into X (sign and
 // words, exponent 0). False, with nothing changed, where that product does not
