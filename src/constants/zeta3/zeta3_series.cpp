@@ -93,7 +93,7 @@ const SeriesDescriptor ZETA3_AZ2 = {
     0, // "Summing Series:" before the term count
 };
 
-// Named entries of the two series.
+// Named entries of the two series, in each memory mode.
 
 uint64_t zeta3_az1_series_plan(SeriesPlan* plan, uint64_t M, uint64_t p, int32_t L, int32_t mode) {
     return series_plan_build(&ZETA3_AZ1, plan, M, p, L, mode);
@@ -108,6 +108,22 @@ void zeta3_az1_series_ram(Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pw, int
 void zeta3_az2_series_ram(Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pw, int32_t levels,
                           int32_t status_level) {
     series_sum_ram(&ZETA3_AZ2, heap, T, Q, pw, levels, status_level);
+}
+void zeta3_az1_series_swap(Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pw, int32_t levels,
+                           int32_t status_level) {
+    series_sum_swap(&ZETA3_AZ1, heap, T, Q, pw, levels, status_level);
+}
+void zeta3_az2_series_swap(Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pw, int32_t levels,
+                           int32_t status_level) {
+    series_sum_swap(&ZETA3_AZ2, heap, T, Q, pw, levels, status_level);
+}
+void zeta3_az1_series_advswap(Heap* heap, SwapFloat* T, SwapFloat* Q, uint64_t pw, int32_t levels,
+                              int32_t status_level) {
+    series_sum_advswap(&ZETA3_AZ1, heap, T, Q, pw, levels, status_level);
+}
+void zeta3_az2_series_advswap(Heap* heap, SwapFloat* T, SwapFloat* Q, uint64_t pw, int32_t levels,
+                              int32_t status_level) {
+    series_sum_advswap(&ZETA3_AZ2, heap, T, Q, pw, levels, status_level);
 }
 void zeta3_az1_bsr_rec(Heap* heap, uint64_t a, uint64_t b, BigInt* T, BigInt* Q, BigInt* P,
                        const SeriesPlanStep* step, int32_t depth, uint32_t levels, int32_t status) {

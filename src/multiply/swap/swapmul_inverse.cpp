@@ -11,50 +11,6 @@
 
 #include "multiply/swap/swapmul_plan.h"
 
-namespace {
-
-struct RowsWriteArgs {
-    SwapPointer product;
-    uint64_t run0_byte;
-    uint64_t end_byte;
-    uint64_t start_byte;
-    const uint32_t* source;
-    uint64_t run_bytes;
-    uint64_t run_stride;
-    uint64_t rows;
-    void* staging;
-    uint64_t staging_bytes;
-};
-
-struct RowsWriteReadArgs {
-    RowsWriteArgs write;
-    RowsReadArgs read; // its staging fields are not used
-    void* staging;
-    uint64_t staging_bytes;
-};
-
-void write_rows(const RowsWriteArgs* w) {
-    swapmul_write_rows(&w->product, w->run0_byte, w->end_byte, w->start_byte, w->source,
-                       w->run_bytes, w->run_stride, w->rows, w->staging, w->staging_bytes);
-}
-
-uint32_t swapmul_inverse_write_thread(void* args) {
-    write_rows((const RowsWriteArgs*)args);
-    return 0;
-}
-
-uint32_t swapmul_inverse_write_read_thread(void* args) {
-    const RowsWriteReadArgs* a = (const RowsWriteReadArgs*)args;
-    write_rows(&a->write);
-    RowsReadArgs r = a->read;
-    r.staging = a->staging;
-    r.staging_bytes = a->staging_bytes;
-    swapmul_read_rows_thread(&r);
-    return 0;
-}
-
-} // namespace
-
 void swapmul_write_rows(const SwapPointer* product, uint64_t run0_byte, uint64_t end_byte,
                         uint64_t start_byte, const uint32_t* source, uint64_t run_bytes,
                         uint64_t run_stride, uint64_t rows, void* staging, uint64_t staging_bytes) {
@@ -74,67 +30,38 @@ int swapmul_inverse_pass(const SwapPointer* product, uint64_t L, uint64_t cut, u
                          const SwapPointer* input, uint64_t n, uint32_t k, uint64_t W, uint32_t a,
                          uint32_t* raw, uint32_t* work, uint32_t* carry, uint32_t* scratch,
                          void* staging, uint64_t staging_bytes, uint32_t f) {
-    const uint64_t R = 1ull << a, G = 1ull << (k - a), e = n + 1;
-    const uint64_t cap = W < (1ull << k) ? W : (1ull << k);
-    const uint64_t B = (cap / 2) >> a << a, Bc = B >> a;
-    const uint64_t s = (32 * n) >> (k - 2);
+    const SwapMulColumns c = swapmul_columns(n, k, a, W);
+    const uint64_t R = c.rows, G = c.columns, B = c.half, Bc = c.width, s = c.twiddle_step;
+    const uint64_t e = n + 1;
     const RecombineContext context = {*product, L, cut, P, k, n};
     std::memset(carry, 0, 4 * R * e);
     uint32_t* T[2] = {work, work + B * e};
     uint32_t* O[2] = {raw, raw + B * P};
 
-    auto read_args = [&](uint64_t g0, uint64_t b, uint32_t* half) {
-        return RowsReadArgs{
-            input->file,  input->offset + 4 * e * g0, half, 4 * e * b, 4 * e * G, R, staging,
-            staging_bytes};
+    auto read = [&](uint64_t j) {
+        const SwapMulChunks rows = {input->file, input->offset + 4 * e * j * Bc,
+                                    T[j % 2],    4 * e * swapmul_columns_in(&c, j),
+                                    4 * e * G,   R,
+                                    staging,     staging_bytes};
+        swapmul_chunks_read(&rows);
     };
-    auto write_args = [&](uint64_t g0, uint64_t b, const uint32_t* half) {
-        return RowsWriteArgs{*product,  4 * g0 * P, 4 * L, 4 * cut, half,
-                             4 * b * P, 4 * G * P,  R,     staging, staging_bytes};
+    auto write = [&](uint64_t j) {
+        swapmul_write_rows(product, 4 * j * Bc * P, 4 * L, 4 * cut, O[j % 2],
+                           4 * swapmul_columns_in(&c, j) * P, 4 * G * P, R, staging, staging_bytes);
     };
-    auto process = [&](uint32_t* t, uint32_t* o, uint64_t g0, uint64_t b) {
+    auto compute = [&](uint64_t j) {
+        const uint64_t g0 = j * Bc, b = swapmul_columns_in(&c, j);
+        uint32_t *t = T[j % 2], *o = O[j % 2];
         hntt_inverse_block_mt(t, n, e, b * e, a, s * g0, s, b, scratch, f);
         int failed = 0;
         for (uint64_t r = 0; r < R; r++)
-            for (uint64_t j = 0; j < b; j++)
+            for (uint64_t i = 0; i < b; i++)
                 failed |=
-                    swapmul_recombine_element(&context, o + (r * b + j) * P, t + (r * b + j) * e,
-                                              carry + r * e, r * G + g0 + j, scratch);
+                    swapmul_recombine_element(&context, o + (r * b + i) * P, t + (r * b + i) * e,
+                                              carry + r * e, r * G + g0 + i, scratch);
         return failed;
     };
-
-    RowsReadArgs first = read_args(0, Bc, T[0]);
-    swapmul_read_rows_thread(&first);
-    ThreadSlot slot;
-    RowsReadArgs second = read_args(Bc, Bc, T[1]);
-    thread_start(&slot, swapmul_read_rows_thread, &second);
-    int failed = process(T[0], O[0], 0, Bc);
-    thread_join(&slot);
-    if (failed) return 1;
-
-    uint64_t q = 2 * Bc, g0 = Bc;
-    int cur = 1, prev_out = 0;
-    while (q < G) {
-        uint64_t nb = G - q < Bc ? G - q : Bc;
-        RowsWriteReadArgs both = {write_args(g0 - Bc, Bc, O[prev_out]),
-                                  read_args(q, nb, T[1 - cur]), staging, staging_bytes};
-        thread_start(&slot, swapmul_inverse_write_read_thread, &both);
-        failed = process(T[cur], O[1 - prev_out], g0, Bc);
-        thread_join(&slot);
-        q += Bc;
-        g0 += Bc;
-        if (failed) return 1;
-        cur = 1 - cur;
-        prev_out = 1 - prev_out;
-    }
-    const uint64_t b = G - g0 < Bc ? G - g0 : Bc;
-    RowsWriteArgs before = write_args(g0 - Bc, Bc, O[prev_out]);
-    thread_start(&slot, swapmul_inverse_write_thread, &before);
-    failed = process(T[cur], O[1 - prev_out], g0, b);
-    thread_join(&slot);
-    if (failed) return 1;
-    RowsWriteArgs last = write_args(g0, b, O[1 - prev_out]);
-    write_rows(&last);
+    if (swapmul_stream_blocks(c.last, read, write, compute)) return 1;
     swapmul_add_row_carries(&context, carry, a, T[0], B * e, staging, staging_bytes);
     return 0;
 }

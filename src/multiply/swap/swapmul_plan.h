@@ -69,69 +69,90 @@ uint64_t swapmul_pass_file_bytes(uint64_t n, uint32_t k);
 // halves change hands only at the joins.
 // ---------------------------------------------------------------------------
 
-// Reads of one block of an operand: 2^s row groups r, at operand byte
-// block_start + r * row_stride, each group_bytes long (short or absent past
-// the operand's end, the rest of the destination zeroed).
-struct ForwardReadArgs {
-    RaidFile* file;
-    uint64_t operand_offset;
-    uint64_t block_start;
-    uint64_t operand_bytes;
-    uint32_t* destination;
-    uint64_t group_bytes;
-    uint64_t row_stride;
-    uint64_t groups;
-    void* staging;
-    uint64_t staging_bytes;
-};
-
 // count chunks of chunk_bytes between memory (back to back) and the file
 // (stride bytes apart from offset); empty chunks are skipped.
-struct RowsReadArgs {
+struct SwapMulChunks {
     RaidFile* file;
     uint64_t offset;
     uint32_t* buffer;
     uint64_t chunk_bytes;
     uint64_t stride;
-    uint64_t rows;
+    uint64_t count;
     void* staging;
     uint64_t staging_bytes;
 };
-typedef RowsReadArgs ForwardWriteArgs;
+void swapmul_chunks_read(const SwapMulChunks* chunks);
+void swapmul_chunks_write(const SwapMulChunks* chunks);
 
-struct ForwardWriteReadArgs {
-    RaidFile* file;
-    uint64_t offset;
-    uint32_t* source;
-    uint64_t chunk_bytes;
-    uint64_t stride;
-    uint64_t chunks;
-    ForwardReadArgs read; // its staging fields are not used
-    void* staging;
-    uint64_t staging_bytes;
+// The column blocks of a pass over the 2^levels x 2^(K - levels) matrix of
+// 2^K elements: blocks of whole columns, each as large as half of a work
+// area of min(2^K, d) elements holds; the last block may be narrower.
+struct SwapMulColumns {
+    uint64_t columns;      // 2^(K - levels)
+    uint64_t rows;         // 2^levels
+    uint64_t half;         // elements of a block: floor(min(2^K, d) / 2^(levels + 1)) 2^levels
+    uint64_t width;        // columns of a block: half / rows
+    uint64_t last;         // index of the last block, ceil(columns / width) - 1
+    uint64_t twiddle_step; // 128n / 2^K: column c gets twiddle offset c twiddle_step
 };
 
-struct MiddleWriteReadArgs {
-    RaidFile* write_file;
-    uint64_t write_offset;
-    RaidFile* read_file;
-    uint64_t read_offset;
-    uint32_t* half;
-    uint64_t write_chunk_bytes;
-    uint64_t write_stride;
-    uint64_t write_chunks;
-    uint64_t read_chunk_bytes;
-    uint64_t read_stride;
-    uint64_t read_chunks;
-    void* staging;
-    uint64_t staging_bytes;
+inline SwapMulColumns swapmul_columns(uint64_t n, uint32_t K, uint32_t levels, uint64_t d) {
+    SwapMulColumns c;
+    c.columns = 1ull << (K - levels);
+    c.rows = 1ull << levels;
+    const uint64_t cap = d < (1ull << K) ? d : (1ull << K);
+    c.half = (cap >> (levels + 1)) << levels;
+    c.width = c.half >> levels;
+    c.last = (c.columns + c.width - 1) / c.width - 1;
+    c.twiddle_step = (32 * n) >> (K - 2);
+    return c;
+}
+
+// Columns of block b.
+inline uint64_t swapmul_columns_in(const SwapMulColumns* c, uint64_t b) {
+    return b < c->last ? c->width : c->columns - c->last * c->width;
+}
+
+// The schedule of every pass: blocks 0 .. last (last >= 1) alternate between
+// two buffer halves, and block b is computed on this thread while one I/O
+// thread writes block b - 1 back and then reads block b + 1 into the half
+// that b - 1 leaves (the write ends before the read starts):
+//
+//   I/O thread     read 1  | write 0, read 2 | ... | write last-1 |
+//   this thread    block 0 | block 1         | ... | block last   | write last
+//
+// read(b) and write(b) move block b, compute(b) is nonzero when block b
+// failed its check: the stream then stops after that block's join and
+// returns 1, with no block after it written.
+template <class Read, class Write> struct SwapMulStreamIo {
+    const Read* read;
+    const Write* write;
+    uint64_t write_block, read_block;
+    bool writes, reads;
 };
 
-uint32_t swapmul_forward_read_thread(void* args);       // ForwardReadArgs*
-uint32_t swapmul_forward_write_read_thread(void* args); // ForwardWriteReadArgs*
-uint32_t swapmul_forward_write_thread(void* args);      // ForwardWriteArgs*
-uint32_t swapmul_read_rows_thread(void* args);          // RowsReadArgs*
-uint32_t swapmul_middle_write_read_thread(void* args);  // MiddleWriteReadArgs*
+template <class Read, class Write> uint32_t swapmul_stream_io_thread(void* args) {
+    const SwapMulStreamIo<Read, Write>* io = (const SwapMulStreamIo<Read, Write>*)args;
+    if (io->writes) (*io->write)(io->write_block);
+    if (io->reads) (*io->read)(io->read_block);
+    return 0;
+}
+
+template <class Read, class Write, class Compute>
+int swapmul_stream_blocks(uint64_t last, const Read& read, const Write& write,
+                          const Compute& compute) {
+    read(0);
+    ThreadSlot slot;
+    for (uint64_t b = 0; b <= last; b++) {
+        const SwapMulStreamIo<Read, Write> io = {&read, &write, b - 1, b + 1, b > 0, b < last};
+        thread_start(&slot, swapmul_stream_io_thread<Read, Write>, (void*)&io);
+        const int failed = compute(b);
+        thread_join(&slot);
+        if (failed) return 1;
+    }
+    write(last);
+    return 0;
+}
 
 // Consecutive p-word pieces of src (src_words words) into count elements of
 // n + 1 words at stride words, zero-extended; elements past the source zero.
@@ -201,9 +222,10 @@ void swapmul_add_words_ripple(const SwapPointer* at, uint64_t u, const uint32_t*
                               uint32_t* scratch, uint64_t w, void* staging, uint64_t staging_bytes);
 
 // ---------------------------------------------------------------------------
-// Drivers (swapmul_3step.cpp, swapmul_5step.cpp): the pass files, the order
-// of the passes and the progress report. The shape is derived from the block
-// S with the check functions; the buffers belong to the planner. The product
+// Drivers (swapmul_driver.cpp, one body for three and five steps): the pass
+// files, the order of the passes and the progress report. The shape is
+// derived from the block S with the check functions; the buffers belong to
+// the planner. The product
 // file (4 (la + lb - cut) + slack bytes) is stored through out at once.
 // Returns 0, or 1 when an element failed its check.
 // ---------------------------------------------------------------------------
@@ -232,41 +254,6 @@ int swapmul_square_5step(const SwapDiskList* disks, uint64_t slack, SwapPointer 
                          uint32_t k, uint64_t S, uint32_t* raw, uint32_t* work, uint32_t* carry,
                          uint32_t* transform, void* pointwise, const FntProductPlan* plan,
                          void* staging, uint64_t staging_bytes, uint32_t T, int32_t status_level);
-
-// Progress of a driver: status-line segments at level 1, timed console
-// lines from level 2 on.
-struct SwapMulProgress {
-    int32_t level;
-    uint32_t pushed;
-    int64_t total_start;
-    int64_t pass_start;
-};
-void swapmul_progress_start(SwapMulProgress* progress, int32_t level);
-// Ends the running pass (its seconds) and starts the next one.
-void swapmul_progress_pass(SwapMulProgress* progress, const wchar_t* segment, const wchar_t* label);
-// Ends the running pass and prints the total.
-void swapmul_progress_end(SwapMulProgress* progress);
-
-// What the passes of one driver share.
-struct SwapMulDriver {
-    const SwapDiskList* disks;
-    uint64_t n, p, d; // d: the shape's block_elements
-    uint32_t k, outer, T;
-    uint32_t* raw;
-    uint32_t* work;
-    uint32_t* carry;
-    uint32_t* transform;
-    void* staging;
-    uint64_t staging_bytes;
-};
-// A new pass file holding the forward pass of the operand; the operand's
-// file is destroyed when keep is 0.
-SwapPointer swapmul_driver_forward(const SwapMulDriver* driver, SwapPointer operand, uint64_t len,
-                                   uint32_t keep);
-// The product file (stored through out), the inverse pass from pass file A
-// into it, A destroyed; the inverse pass's result.
-int swapmul_driver_inverse(const SwapMulDriver* driver, SwapPointer* out, uint64_t L, uint64_t cut,
-                           uint64_t slack, SwapPointer* A);
 
 // ---------------------------------------------------------------------------
 // Planners (swapmul_planner.cpp): the largest block whose shape fits the
