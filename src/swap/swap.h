@@ -32,6 +32,7 @@ struct SwapFile {
     int32_t handle;     // descriptor, open for reading and writing
     uint32_t keep;      // 0: deleted when closed (always 0)
     int32_t cleanup_id; // entry in the exit's removal list, or -1
+    uint64_t bytes;     // its size, counted in swap_bytes_held while it is open
 };
 
 // Characters of a generated name with its terminator: 16 hexadecimal digits
@@ -80,6 +81,15 @@ const wchar_t* swap_disk_path(const SwapDiskList* disks, uint32_t index);
 // run, for the benchmarks and tests).
 extern std::atomic<uint64_t> swap_bytes_read;
 extern std::atomic<uint64_t> swap_bytes_written;
+
+// Bytes of the swap files open now, summed over the disks, and the most held
+// at once since the start or the last swap_bytes_peak_reset: what a run asked
+// of its disks, against the Disk Needed of its estimate. A file is sized once,
+// at its creation, so the count changes only at creation and at deletion.
+extern std::atomic<uint64_t> swap_bytes_held;
+extern std::atomic<uint64_t> swap_bytes_peak;
+// Starts a new peak from the bytes held now.
+void swap_bytes_peak_reset();
 
 // Whole transfers of one swap file at a file offset, in requests of at most
 // SWAP_IO_MAX_CALL_BYTES; a failed or short request reports "Read Fault" or

@@ -56,6 +56,13 @@ void write_digits(wchar_t* name, uint64_t value) {
     }
 }
 
+void held_add(uint64_t bytes) {
+    const uint64_t held = swap_bytes_held.fetch_add(bytes) + bytes;
+    uint64_t peak = swap_bytes_peak.load();
+    while (held > peak && !swap_bytes_peak.compare_exchange_weak(peak, held)) {
+    }
+}
+
 void warn_valid_data() {
     uint64_t n = std::atomic_ref<uint64_t>(swap_valid_data_warnings).fetch_add(1);
     if (n >= VALID_DATA_WARNINGS_SHOWN) return;
@@ -189,6 +196,8 @@ uint32_t swapio_file_open(Heap* heap, SwapFile* file, uint64_t size, const wchar
     file->path = (wchar_t*)heap_alloc(heap, n * sizeof(wchar_t), 8);
     std::wmemcpy(file->path, path, n);
     size_file(file, size, path);
+    file->bytes = size;
+    held_add(size);
     return 0;
 }
 
@@ -203,6 +212,7 @@ void swapio_file_close(SwapFile* file) {
         platform_cleanup_forget(file->cleanup_id);
         file->cleanup_id = -1;
     }
+    swap_bytes_held -= file->bytes;
     heap_free(file->path);
 }
 
@@ -248,6 +258,12 @@ const wchar_t* swap_disk_path(const SwapDiskList* disks, uint32_t index) {
 
 std::atomic<uint64_t> swap_bytes_read{0};
 std::atomic<uint64_t> swap_bytes_written{0};
+std::atomic<uint64_t> swap_bytes_held{0};
+std::atomic<uint64_t> swap_bytes_peak{0};
+
+void swap_bytes_peak_reset() {
+    swap_bytes_peak = swap_bytes_held.load();
+}
 
 void swapio_file_read(SwapFile* file, uint64_t offset, void* destination, uint64_t bytes) {
     transfer(file, offset, destination, bytes, false);
