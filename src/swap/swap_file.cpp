@@ -172,10 +172,12 @@ uint32_t swapio_file_open(Heap* heap, SwapFile* file, uint64_t size, const wchar
             file->handle = fd;
             break;
         }
+        // The reason of the failed creation, before the checks below replace
+        // it with their own.
+        const uint32_t error = winerr_last();
         if (platform_file_exists(path) || platform_directory_exists(path)) return 1;
         // A swap folder removed during the run is named, so the user knows
         // what to make again before the retry.
-        uint32_t error = winerr_last();
         size_t cut = std::wcslen(path);
         while (cut > 0 && path[cut - 1] != L'/') cut--;
         wchar_t* folder = nullptr;
