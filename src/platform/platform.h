@@ -226,6 +226,10 @@ enum PlatformPathKind {
     PLATFORM_PATH_DEVICE,
 };
 PlatformPathKind platform_path_kind(const wchar_t* path);
+// Whether two paths name one folder (one device and inode, whatever the
+// spelling: "/", ".", "..", links); the empty path is the current folder.
+// False when either cannot be looked up.
+bool platform_same_folder(const wchar_t* a, const wchar_t* b);
 // mkdir with mode 0777; 0 when made or already a directory.
 int platform_make_directory(const wchar_t* path);
 // rename(2): replaces to (a file or a symbolic link itself, never the link's

@@ -66,8 +66,9 @@ void swapio_file_close(SwapFile* file);
 
 // One file of `bytes` bytes per disk of `disks` (count of them), all under
 // name, disk 0 first; a name taken on any disk is replaced by the next
-// candidate and every file tried again. swap_files_close closes files
-// [0, count), disk 0 first.
+// candidate and every file tried again, and when every candidate of a bounded
+// search is taken the run ends with a message naming the file in the way.
+// swap_files_close closes files [0, count), disk 0 first.
 void swap_files_open(Heap* heap, SwapFile* files, uint64_t count, wchar_t* name, uint64_t bytes,
                      const SwapDiskList* disks);
 void swap_files_close(SwapFile* files, uint64_t count);

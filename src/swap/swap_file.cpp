@@ -22,6 +22,12 @@ namespace {
 // golden-ratio increment (odd, so 2^64 steps pass every value once).
 constexpr uint64_t NAME_CANDIDATE_STEP = 0x9E3779B97F4A7C15ull;
 constexpr uint32_t NAME_DIGITS = SWAP_FILE_NAME_CHARS - 8;
+// Names tried for one owner before the search gives up. A candidate is taken
+// only by a file of the user's or of another run, scattered over 2^32 names
+// or more, so a few always suffice; every one is taken only where one folder
+// is two of the swap disks, the second disk always meeting the first one's
+// file.
+constexpr uint64_t NAME_ATTEMPTS = 256;
 
 // The warning of a file whose valid data length could not be set is shown
 // this many times per process.
@@ -225,10 +231,11 @@ void swap_files_close(SwapFile* files, uint64_t count) {
 
 namespace {
 
-// The files of one owner under its name, disk 0 first. Returns false
-// (nothing left open) when one disk already holds a file of that name.
-bool open_files(Heap* heap, SwapFile* files, uint64_t count, const wchar_t* name, uint64_t bytes,
-                const SwapDiskList* disks) {
+// The files of one owner under its name, disk 0 first. Returns count when
+// all are open, else the disk that already holds a file of that name
+// (nothing left open).
+uint64_t open_files(Heap* heap, SwapFile* files, uint64_t count, const wchar_t* name,
+                    uint64_t bytes, const SwapDiskList* disks) {
     for (uint64_t j = 0; j < count; j++) {
         WideTextBuffer path;
         swap_file_path_make(heap, &path, swap_disk_path(disks, (uint32_t)j), name);
@@ -236,18 +243,28 @@ bool open_files(Heap* heap, SwapFile* files, uint64_t count, const wchar_t* name
         text_release(&path);
         if (taken) {
             swap_files_close(files, j);
-            return false;
+            return j;
         }
     }
-    return true;
+    return count;
 }
 
 } // namespace
 
 void swap_files_open(Heap* heap, SwapFile* files, uint64_t count, wchar_t* name, uint64_t bytes,
                      const SwapDiskList* disks) {
-    for (uint64_t attempt = 1; !open_files(heap, files, count, name, bytes, disks); attempt++)
+    for (uint64_t attempt = 1;; attempt++) {
+        const uint64_t taken = open_files(heap, files, count, name, bytes, disks);
+        if (taken == count) return;
+        if (attempt == NAME_ATTEMPTS) {
+            WideTextBuffer path;
+            swap_file_path_make(nullptr, &path, swap_disk_path(disks, (uint32_t)taken), name);
+            fatal_file_error(L"Unable to create swap file: every name tried is taken.\n"
+                             L"Are two swap disks the same folder?",
+                             path.data, false);
+        }
         swap_file_name_candidate(name, attempt);
+    }
 }
 
 uint32_t swap_disk_count(const SwapDiskList* disks) {

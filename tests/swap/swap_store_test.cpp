@@ -242,4 +242,23 @@ TEST(SwapStoreDeathTest, FaultsEndTheRunWithTheSystemErrorAndNoFileLeft) {
     EXPECT_TRUE(std::filesystem::is_empty(disks.folders[0]));
 }
 
+// Two disks that are one folder: every name the first disk's file takes is
+// taken for the second. The search for a free name ends, with a message that
+// names the file in the way, and leaves no file behind.
+TEST(SwapStoreDeathTest, OneFolderAsTwoDisksEndsTheNameSearch) {
+    SwapDisks disks(2);
+    disks.wide_paths[1] = disks.wide_paths[0] + L"/.";
+    disks.pointers[1] = disks.wide_paths[1].data();
+    EXPECT_EXIT_OUTPUT(
+        {
+            SwapStore s;
+            swapio_store_init(nullptr, &s, 4096, run_swap_disks);
+        },
+        "", 1,
+        "Unable to create swap file: every name tried is taken.\n"
+        "Are two swap disks the same folder?\nFile: " +
+            disks.folders[0] + "./tqx_");
+    EXPECT_TRUE(disks.files().empty());
+}
+
 } // namespace
