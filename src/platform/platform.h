@@ -17,12 +17,12 @@ size_t platform_utf8_size(const wchar_t* text);
 // Converts into out (capacity bytes); returns the bytes written, terminator
 // included, or 0 when out is too small (nothing useful is left in it then).
 size_t platform_utf8_from_wide(const wchar_t* text, char* out, size_t capacity);
-// Decodes one UTF-8 sequence from next_byte(); malformed input gives U+FFFD,
-// and a byte that breaks a sequence is handed back through unget_byte, so it
-// starts the next character. Returns false at end of input before the first
-// byte.
+// Decodes one UTF-8 sequence from next_byte(); malformed input gives U+FFFD
+// (and sets *malformed when given: a typed U+FFFD is well formed), and a byte
+// that breaks a sequence is handed back through unget_byte, so it starts the
+// next character. Returns false at end of input before the first byte.
 bool platform_utf8_decode(int (*next_byte)(void* context), void (*unget_byte)(void* context, int),
-                          void* context, wchar_t* out);
+                          void* context, wchar_t* out, bool* malformed = nullptr);
 
 // ---------------------------------------------------------------------------
 // Console bytes

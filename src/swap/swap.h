@@ -50,8 +50,8 @@ wchar_t* swap_file_name_make(Heap* heap);
 // Rewrites the digits of name with candidate `attempt` (0 is the address):
 // the names that replace one already taken on a disk.
 void swap_file_name_candidate(wchar_t* name, uint64_t attempt);
-// disk path, "/" unless the path is empty or ends in "/" or "\", name; a
-// text from heap (null: general-purpose allocator), released with text_release.
+// disk path, "/" unless the path is empty or ends in "/", name; a text from
+// heap (null: general-purpose allocator), released with text_release.
 void swap_file_path_make(Heap* heap, WideTextBuffer* path, const wchar_t* disk,
                          const wchar_t* name);
 

@@ -155,10 +155,7 @@ void swap_file_name_candidate(wchar_t* name, uint64_t attempt) {
 void swap_file_path_make(Heap* heap, WideTextBuffer* path, const wchar_t* disk,
                          const wchar_t* name) {
     text_wide_init(heap, path);
-    text_wide_append_str(heap, path, disk);
-    size_t n = std::wcslen(disk);
-    if (n > 0 && disk[n - 1] != L'/' && disk[n - 1] != L'\\')
-        text_wide_append_char(heap, path, L'/');
+    text_wide_append_folder(heap, path, disk);
     text_wide_append_str(heap, path, name);
     text_wide_append_char(heap, path, 0);
 }

@@ -244,3 +244,29 @@ TEST(Input, LinesAnswerOneQuestionEach) {
     RunResult same = run_program(dir, "5\n" + file + "\n" + file + "\n");
     EXPECT_NE(same.out.find("All digits match."), std::string::npos) << same.out;
 }
+
+// Typed paths: only "/" separates, so "nosuchdir\\" names a folder that does
+// not exist (not a file prefix in this one) and "out\\" the folder of that
+// name, where the digits go; bytes that are not UTF-8 are refused, where they
+// would have named the folder "d" + U+FFFD.
+TEST(Input, TypedPathsTakeOnlySlashAsSeparatorAndMustBeUtf8) {
+    WorkDir dir;
+    std::filesystem::create_directory(dir.file("out\\"));
+    std::filesystem::create_directory(dir.file("d\xef\xbf\xbd"));
+    RunResult r = run_program(dir, "3\n1\n0\n2\n3\n130\n4\n0\n6\nnosuchdir\\\nd\xff\n"
+                                   "out\\\n0\n");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("Path: \nError: Unable to write to path.\nPath: \n"
+                         "Error: The path is not valid UTF-8 text.\nPath: \n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Write Digits To:   out\\\n"), std::string::npos) << r.out;
+    EXPECT_EQ(dir.read("out\\/Sqrt(2) - Dec - Newton.txt").substr(0, 12), "1.4142135623");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("d\xef\xbf\xbd")));
+    for (auto& e : std::filesystem::directory_iterator(dir.path)) {
+        const std::string name = e.path().filename().string();
+        EXPECT_TRUE(name[0] == '.' || name == "out\\" || name == "d\xef\xbf\xbd" ||
+                    name.rfind("Validation - ", 0) == 0)
+            << name;
+    }
+}
