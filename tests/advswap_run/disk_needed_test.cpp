@@ -44,6 +44,11 @@ const Case CASES[] = {
     {CONSTANT_EULER, 1, MODE_BASIC_SWAP, 100000},    {CONSTANT_EULER, 2, MODE_BASIC_SWAP, 100000},
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << "constant " << c.id << ", algorithm " << c.algorithm << ", mode " << c.mode << ", "
+        << c.digits << " digits";
+}
+
 class DiskNeeded : public testing::TestWithParam<Case> {};
 
 TEST_P(DiskNeeded, PeakSwapWithinTheEstimate) {
