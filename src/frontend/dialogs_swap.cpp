@@ -3,6 +3,7 @@
 #include "constants/constants.h"
 #include "frontend/frontend.h"
 #include "frontend/frontend_internal.h"
+#include "platform/platform.h"
 #include "runtime/runtime.h"
 
 // "Bytes: " in bright cyan, the size typed in bright yellow.
@@ -96,6 +97,21 @@ void menu_enter_swap_disks(ComputeSettings* s) {
         run_print_u32(i);
         console_print(L": ");
         if (!read_writable_path(path)) continue;
+        // Two disks in one folder would give their files one path: the
+        // second disk's file of every swap number would meet the first's.
+        uint32_t same = 0;
+        while (same < i && !platform_same_folder(s->swap_disks->paths[same], path))
+            same++;
+        if (same < i) {
+            console_print(L"Error: ");
+            console_set_attribute(14);
+            console_print(L"This folder is already Path ");
+            run_print_u32(same);
+            console_print(L".");
+            console_set_attribute(7);
+            console_print(L"\n");
+            continue;
+        }
         if (!s->swap_disks) {
             s->swap_disks = (SwapDiskList*)heap_alloc(nullptr, sizeof(SwapDiskList), 8);
             s->swap_disks->count = 0;

@@ -23,7 +23,8 @@ void print_colored(uint32_t attribute, const wchar_t* text);
 // OUTPUT_PATH_MAX_CHARS + 1 characters and tests it with settings_test_path.
 // A path that cannot be written to, or a line of more than
 // OUTPUT_PATH_MAX_CHARS characters, prints "Error: Unable to write to path."
-// and gives false; the caller asks again.
+// and gives false; the caller asks again. So does a line whose bytes are not
+// UTF-8, with its own message (console_refuse_not_utf8).
 bool read_writable_path(wchar_t* out);
 // Reads one line typed in bright cyan (no prompt) as an unsigned 64-bit
 // decimal number, thousands separators allowed (console_scan_u64). False

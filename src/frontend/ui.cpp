@@ -55,8 +55,13 @@ bool read_console_u64(uint64_t* value) {
 
 bool read_writable_path(wchar_t* out) {
     console_set_attribute(11);
-    uint64_t length = console_read_text_line(out, OUTPUT_PATH_MAX_CHARS + 1);
+    bool malformed = false;
+    uint64_t length = console_read_text_line(out, OUTPUT_PATH_MAX_CHARS + 1, &malformed);
     console_set_attribute(7);
+    if (malformed) {
+        console_refuse_not_utf8();
+        return false;
+    }
     // A longer line is refused whole: its first characters would name some
     // other folder than the one typed.
     if (length <= OUTPUT_PATH_MAX_CHARS && settings_test_path(nullptr, out) == 0) return true;

@@ -26,14 +26,10 @@ void digits_output_name(const ComputeSettings* s, const wchar_t* base, uint32_t 
     text_wide_append_char(nullptr, name, 0);
 }
 
-// output_path + "/" (unless it ends in a separator) + name + ".txt"
+// output_path + "/" (unless it ends in one) + name + ".txt"
 void digits_output_path(const ComputeSettings* s, const wchar_t* name, WideTextBuffer* path) {
     text_wide_init(nullptr, path);
-    if (s->output_path && s->output_path[0]) {
-        text_wide_append_str(nullptr, path, s->output_path);
-        wchar_t last = path->data[path->length - 1];
-        if (last != L'/' && last != L'\\') text_wide_append_char(nullptr, path, L'/');
-    }
+    text_wide_append_folder(nullptr, path, s->output_path);
     text_wide_append_str(nullptr, path, name);
     text_wide_append_str(nullptr, path, L".txt");
     text_wide_append_char(nullptr, path, 0);

@@ -214,11 +214,7 @@ void tqz_writer_open(Heap* heap, TqzWriter* w, const char* name_long, const char
     w->first_digits = dup_narrow(first);
     WideTextBuffer dir;
     text_wide_init(nullptr, &dir);
-    if (folder && folder[0]) {
-        text_wide_append_str(nullptr, &dir, folder);
-        wchar_t last = folder[std::wcslen(folder) - 1];
-        if (last != L'/' && last != L'\\') text_wide_append_char(nullptr, &dir, L'/');
-    }
+    text_wide_append_folder(nullptr, &dir, folder);
     WideTextBuffer path;
     text_wide_init(nullptr, &path);
     w->final_folder = nullptr;

@@ -79,6 +79,20 @@ void write_all(int fd, const char* text, size_t n) {
     }
 }
 
+// A file or folder that stays behind is named, so the user knows what to
+// delete by hand (a swap folder made read-only during the run, say).
+void write_text(const char* text) {
+    write_all(1, text, std::strlen(text));
+}
+
+void report_left(const char* what, const char* path) {
+    write_text("\nUnable to delete ");
+    write_text(what);
+    write_text(".\nFile: ");
+    write_text(path);
+    write_text("\n");
+}
+
 // Removes the files of a folder the program made for itself, then the folder.
 // getdents64 instead of opendir: no allocation, so it is safe in a handler.
 void remove_folder(const char* path) {
@@ -108,7 +122,7 @@ void remove_folder(const char* path) {
         }
         close(fd);
     }
-    rmdir(path);
+    if (rmdir(path) != 0 && errno != ENOENT) report_left("folder", path);
 }
 
 // Newest first, so a file goes before the folder it was made in.
@@ -118,8 +132,8 @@ void remove_entries() {
         if (!e.path) continue;
         if (e.folder)
             remove_folder(e.path);
-        else
-            unlink(e.path);
+        else if (unlink(e.path) != 0 && errno != ENOENT)
+            report_left("file", e.path);
     }
 }
 

@@ -162,6 +162,12 @@ PlatformPathKind platform_path_kind(const wchar_t* path) {
     return S_ISDIR(st.st_mode) ? PLATFORM_PATH_FOLDER : PLATFORM_PATH_DEVICE;
 }
 
+bool platform_same_folder(const wchar_t* a, const wchar_t* b) {
+    struct stat x, y;
+    return path_stat(a[0] ? a : L".", &x) == 0 && path_stat(b[0] ? b : L".", &y) == 0 &&
+           S_ISDIR(x.st_mode) && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
 int platform_make_directory(const wchar_t* path) {
     char* p = platform_path_utf8(path);
     if (!p) return -1;

@@ -17,12 +17,12 @@ size_t platform_utf8_size(const wchar_t* text);
 // Converts into out (capacity bytes); returns the bytes written, terminator
 // included, or 0 when out is too small (nothing useful is left in it then).
 size_t platform_utf8_from_wide(const wchar_t* text, char* out, size_t capacity);
-// Decodes one UTF-8 sequence from next_byte(); malformed input gives U+FFFD,
-// and a byte that breaks a sequence is handed back through unget_byte, so it
-// starts the next character. Returns false at end of input before the first
-// byte.
+// Decodes one UTF-8 sequence from next_byte(); malformed input gives U+FFFD
+// (and sets *malformed when given: a typed U+FFFD is well formed), and a byte
+// that breaks a sequence is handed back through unget_byte, so it starts the
+// next character. Returns false at end of input before the first byte.
 bool platform_utf8_decode(int (*next_byte)(void* context), void (*unget_byte)(void* context, int),
-                          void* context, wchar_t* out);
+                          void* context, wchar_t* out, bool* malformed = nullptr);
 
 // ---------------------------------------------------------------------------
 // Console bytes
@@ -226,6 +226,10 @@ enum PlatformPathKind {
     PLATFORM_PATH_DEVICE,
 };
 PlatformPathKind platform_path_kind(const wchar_t* path);
+// Whether two paths name one folder (one device and inode, whatever the
+// spelling: "/", ".", "..", links); the empty path is the current folder.
+// False when either cannot be looked up.
+bool platform_same_folder(const wchar_t* a, const wchar_t* b);
 // mkdir with mode 0777; 0 when made or already a directory.
 int platform_make_directory(const wchar_t* path);
 // rename(2): replaces to (a file or a symbolic link itself, never the link's

@@ -60,7 +60,7 @@ size_t platform_utf8_from_wide(const wchar_t* text, char* out, size_t capacity) 
 // values above U+10FFFF. A byte that does not continue the sequence is left
 // unread: it begins the next character (a line end stays a line end).
 bool platform_utf8_decode(int (*next_byte)(void*), void (*unget_byte)(void*, int), void* context,
-                          wchar_t* out) {
+                          wchar_t* out, bool* malformed) {
     int b = next_byte(context);
     if (b < 0) return false;
     *out = (wchar_t)0xFFFD;
@@ -85,7 +85,9 @@ bool platform_utf8_decode(int (*next_byte)(void*), void (*unget_byte)(void*, int
         if (b == 0xF0) low = 0x90;
         if (b == 0xF4) high = 0x8F;
     } else {
-        return true; // a stray continuation byte or a lead that no character has
+        // a stray continuation byte or a lead that no character has
+        if (malformed) *malformed = true;
+        return true;
     }
     for (int i = 0; i < extra; ++i) {
         int x = next_byte(context);
@@ -93,6 +95,7 @@ bool platform_utf8_decode(int (*next_byte)(void*), void (*unget_byte)(void*, int
             // A truncated sequence reads as one U+FFFD; the byte that broke it
             // is read again as the start of the next character.
             if (x >= 0) unget_byte(context, x);
+            if (malformed) *malformed = true;
             return true;
         }
         low = 0x80;

@@ -15,13 +15,13 @@ static void unget_stdin_byte(void*, int byte) {
     platform_stdin_unget(byte);
 }
 
-bool console_getc(wchar_t* c) {
+bool console_getc(wchar_t* c, bool* malformed) {
     if (pushed_valid) {
         pushed_valid = false;
         *c = pushed_char;
         return true;
     }
-    return platform_utf8_decode(next_stdin_byte, unget_stdin_byte, nullptr, c);
+    return platform_utf8_decode(next_stdin_byte, unget_stdin_byte, nullptr, c, malformed);
 }
 
 void console_ungetc(wchar_t c) {
@@ -45,11 +45,12 @@ static bool is_line_end(wchar_t c) {
     return c == L'\n' || c == L'\r' || c == 0;
 }
 
-uint64_t console_read_text_line(wchar_t* out, uint64_t capacity) {
+uint64_t console_read_text_line(wchar_t* out, uint64_t capacity, bool* malformed) {
     uint64_t length = 0, kept = 0;
+    bool bad = false;
     for (;;) {
         wchar_t c;
-        if (!console_getc(&c)) {
+        if (!console_getc(&c, &bad)) {
             if (length == 0) console_end_of_input();
             break; // the last line of the input may lack its end
         }
@@ -61,8 +62,17 @@ uint64_t console_read_text_line(wchar_t* out, uint64_t capacity) {
         length++;
     }
     out[kept] = 0;
+    if (malformed) *malformed = bad;
     console_answer_read();
     return length;
+}
+
+void console_refuse_not_utf8() {
+    console_print(L"Error: ");
+    console_set_attribute(14);
+    console_print(L"The path is not valid UTF-8 text.");
+    console_set_attribute(7);
+    console_print(L"\n");
 }
 
 static bool is_blank(wchar_t c) {

@@ -64,7 +64,8 @@ uint64_t console_read_size();
 
 // Primitives for the program's other readers (digit counts, paths, yes/no).
 // One character of standard input (UTF-8 decoded); false at end of input.
-bool console_getc(wchar_t* c);
+// Bytes that are not UTF-8 read as U+FFFD and set *malformed when given.
+bool console_getc(wchar_t* c, bool* malformed = nullptr);
 // Puts back one character read by console_getc (one level).
 void console_ungetc(wchar_t c);
 // One line: line ends and zero characters before its first character are
@@ -72,8 +73,13 @@ void console_ungetc(wchar_t c);
 // first capacity - 1 characters are kept in out (zero-terminated) and the
 // rest of a longer line is read and dropped, so it never answers the next
 // question. Returns the length of the whole line. End of input before the
-// first character ends the program with console_end_of_input.
-uint64_t console_read_text_line(wchar_t* out, uint64_t capacity);
+// first character ends the program with console_end_of_input. *malformed,
+// when given, tells whether some byte of the line was not UTF-8: a path read
+// so would name another file than the one typed.
+uint64_t console_read_text_line(wchar_t* out, uint64_t capacity, bool* malformed = nullptr);
+// The refusal of such a line: "Error: " and, in bright yellow, "The path is
+// not valid UTF-8 text.", "\n".
+void console_refuse_not_utf8();
 // One line of input read as an unsigned decimal number: blanks around it and
 // thousands separators as the program prints them ("1,000,000") are allowed,
 // blank lines skipped. Returns 1 with the value, 0 when the line holds
@@ -372,6 +378,10 @@ void text_bytes_append_size(Heap* heap, ByteTextBuffer* buffer, uint64_t bytes, 
 void text_wide_append_char(Heap* heap, WideTextBuffer* buffer, wchar_t c);
 void text_wide_append_str(Heap* heap, WideTextBuffer* buffer, const wchar_t* text);
 void text_wide_append_narrow(Heap* heap, WideTextBuffer* buffer, const char* text);
+// A typed folder as the start of a path of a file in it: the folder, then "/"
+// unless it is empty (the current folder: nothing is added) or already ends
+// in "/". Only "/" separates here; a trailing backslash is part of the name.
+void text_wide_append_folder(Heap* heap, WideTextBuffer* buffer, const wchar_t* folder);
 void text_append_u32_wide(Heap* heap, WideTextBuffer* buffer, uint32_t value);
 void text_wide_append_u64_grouped(Heap* heap, WideTextBuffer* buffer, uint64_t value);
 

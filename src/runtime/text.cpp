@@ -85,6 +85,12 @@ void text_wide_append_str(Heap* heap, WideTextBuffer* buffer, const wchar_t* tex
         text_put(heap, buffer, *text);
 }
 
+void text_wide_append_folder(Heap* heap, WideTextBuffer* buffer, const wchar_t* folder) {
+    if (!folder || !folder[0]) return;
+    text_wide_append_str(heap, buffer, folder);
+    if (buffer->data[buffer->length - 1] != L'/') text_put(heap, buffer, L'/');
+}
+
 void text_wide_append_narrow(Heap* heap, WideTextBuffer* buffer, const char* text) {
     for (; *text; ++text)
         text_put(heap, buffer, (wchar_t)(unsigned char)*text);

@@ -127,8 +127,15 @@ uint64_t form_ram(const Crossover& c, uint64_t n, uint32_t k) {
     return max64(8 * n + alive_bytes(c) + product, mulsize_multiply_memory(n, k) + 12 * n);
 }
 
+// A product in place on numbers in swap writes its result to a store of its
+// own before the operand's store goes, so a merge in swap also holds the
+// operand it replaces: half the step, B/2 words.
+uint64_t replaced_operand_bytes(const Crossover& c) {
+    return 2 * c.B;
+}
+
 uint64_t form_basic(const Crossover& c, uint64_t n) {
-    return max64(4 * n + alive_bytes(c), 12 * n);
+    return max64(4 * n + alive_bytes(c) + replaced_operand_bytes(c), 12 * n);
 }
 
 uint64_t form_advanced(const Crossover& c, uint64_t n, uint32_t k) {
@@ -293,7 +300,7 @@ void memest_catalan(uint64_t n, uint32_t k, int32_t algorithm, int32_t mode, uin
     uint64_t mn = mulsize_multiply_memory(n, k);
     uint64_t ram = max64(
         8 * n + 12 * c.B + 4 * t + max64(mn, mulsize_multiply_memory_mt(n, k, 1, 1)), mn + 12 * n);
-    uint64_t basic = max64(4 * n + 12 * c.B + 4 * t, 12 * n);
+    uint64_t basic = max64(4 * n + 12 * c.B + 4 * t + replaced_operand_bytes(c), 12 * n);
     write_mode(mode, n, k, {ram, basic, ram}, memory, disk);
 }
 

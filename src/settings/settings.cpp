@@ -248,11 +248,7 @@ int settings_test_path(Heap*, const wchar_t* path) {
     text_wide_init(nullptr, &name);
     // An empty path is the current directory, as for the swap disks: a bare
     // "/" would name the root of the file system here.
-    if (path && path[0]) {
-        text_wide_append_str(nullptr, &name, path);
-        wchar_t last = name.data[name.length - 1];
-        if (last != L'/' && last != L'\\') text_wide_append_char(nullptr, &name, L'/');
-    }
+    text_wide_append_folder(nullptr, &name, path);
     size_t stem = name.length;
     int fd = -1;
     // Created exclusively, so a file of that name that is already there is

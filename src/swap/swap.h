@@ -32,6 +32,7 @@ struct SwapFile {
     int32_t handle;     // descriptor, open for reading and writing
     uint32_t keep;      // 0: deleted when closed (always 0)
     int32_t cleanup_id; // entry in the exit's removal list, or -1
+    uint64_t bytes;     // its size, counted in swap_bytes_held while it is open
 };
 
 // Characters of a generated name with its terminator: 16 hexadecimal digits
@@ -49,8 +50,8 @@ wchar_t* swap_file_name_make(Heap* heap);
 // Rewrites the digits of name with candidate `attempt` (0 is the address):
 // the names that replace one already taken on a disk.
 void swap_file_name_candidate(wchar_t* name, uint64_t attempt);
-// disk path, "/" unless the path is empty or ends in "/" or "\", name; a
-// text from heap (null: general-purpose allocator), released with text_release.
+// disk path, "/" unless the path is empty or ends in "/", name; a text from
+// heap (null: general-purpose allocator), released with text_release.
 void swap_file_path_make(Heap* heap, WideTextBuffer* path, const wchar_t* disk,
                          const wchar_t* name);
 
@@ -65,8 +66,9 @@ void swapio_file_close(SwapFile* file);
 
 // One file of `bytes` bytes per disk of `disks` (count of them), all under
 // name, disk 0 first; a name taken on any disk is replaced by the next
-// candidate and every file tried again. swap_files_close closes files
-// [0, count), disk 0 first.
+// candidate and every file tried again, and when every candidate of a bounded
+// search is taken the run ends with a message naming the file in the way.
+// swap_files_close closes files [0, count), disk 0 first.
 void swap_files_open(Heap* heap, SwapFile* files, uint64_t count, wchar_t* name, uint64_t bytes,
                      const SwapDiskList* disks);
 void swap_files_close(SwapFile* files, uint64_t count);
@@ -80,6 +82,15 @@ const wchar_t* swap_disk_path(const SwapDiskList* disks, uint32_t index);
 // run, for the benchmarks and tests).
 extern std::atomic<uint64_t> swap_bytes_read;
 extern std::atomic<uint64_t> swap_bytes_written;
+
+// Bytes of the swap files open now, summed over the disks, and the most held
+// at once since the start or the last swap_bytes_peak_reset: what a run asked
+// of its disks, against the Disk Needed of its estimate. A file is sized once,
+// at its creation, so the count changes only at creation and at deletion.
+extern std::atomic<uint64_t> swap_bytes_held;
+extern std::atomic<uint64_t> swap_bytes_peak;
+// Starts a new peak from the bytes held now.
+void swap_bytes_peak_reset();
 
 // Whole transfers of one swap file at a file offset, in requests of at most
 // SWAP_IO_MAX_CALL_BYTES; a failed or short request reports "Read Fault" or

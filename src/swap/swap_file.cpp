@@ -22,6 +22,12 @@ namespace {
 // golden-ratio increment (odd, so 2^64 steps pass every value once).
 constexpr uint64_t NAME_CANDIDATE_STEP = 0x9E3779B97F4A7C15ull;
 constexpr uint32_t NAME_DIGITS = SWAP_FILE_NAME_CHARS - 8;
+// Names tried for one owner before the search gives up. A candidate is taken
+// only by a file of the user's or of another run, scattered over 2^32 names
+// or more, so a few always suffice; every one is taken only where one folder
+// is two of the swap disks, the second disk always meeting the first one's
+// file.
+constexpr uint64_t NAME_ATTEMPTS = 256;
 
 // The warning of a file whose valid data length could not be set is shown
 // this many times per process.
@@ -53,6 +59,13 @@ void write_digits(wchar_t* name, uint64_t value) {
         uint32_t d = (uint32_t)(value & 15);
         name[3 + NAME_DIGITS - i] = (wchar_t)(d < 10 ? L'0' + d : L'a' + d - 10);
         value >>= 4;
+    }
+}
+
+void held_add(uint64_t bytes) {
+    const uint64_t held = swap_bytes_held.fetch_add(bytes) + bytes;
+    uint64_t peak = swap_bytes_peak.load();
+    while (held > peak && !swap_bytes_peak.compare_exchange_weak(peak, held)) {
     }
 }
 
@@ -142,10 +155,7 @@ void swap_file_name_candidate(wchar_t* name, uint64_t attempt) {
 void swap_file_path_make(Heap* heap, WideTextBuffer* path, const wchar_t* disk,
                          const wchar_t* name) {
     text_wide_init(heap, path);
-    text_wide_append_str(heap, path, disk);
-    size_t n = std::wcslen(disk);
-    if (n > 0 && disk[n - 1] != L'/' && disk[n - 1] != L'\\')
-        text_wide_append_char(heap, path, L'/');
+    text_wide_append_folder(heap, path, disk);
     text_wide_append_str(heap, path, name);
     text_wide_append_char(heap, path, 0);
 }
@@ -165,10 +175,12 @@ uint32_t swapio_file_open(Heap* heap, SwapFile* file, uint64_t size, const wchar
             file->handle = fd;
             break;
         }
+        // The reason of the failed creation, before the checks below replace
+        // it with their own.
+        const uint32_t error = winerr_last();
         if (platform_file_exists(path) || platform_directory_exists(path)) return 1;
         // A swap folder removed during the run is named, so the user knows
         // what to make again before the retry.
-        uint32_t error = winerr_last();
         size_t cut = std::wcslen(path);
         while (cut > 0 && path[cut - 1] != L'/') cut--;
         wchar_t* folder = nullptr;
@@ -189,6 +201,8 @@ uint32_t swapio_file_open(Heap* heap, SwapFile* file, uint64_t size, const wchar
     file->path = (wchar_t*)heap_alloc(heap, n * sizeof(wchar_t), 8);
     std::wmemcpy(file->path, path, n);
     size_file(file, size, path);
+    file->bytes = size;
+    held_add(size);
     return 0;
 }
 
@@ -203,6 +217,7 @@ void swapio_file_close(SwapFile* file) {
         platform_cleanup_forget(file->cleanup_id);
         file->cleanup_id = -1;
     }
+    swap_bytes_held -= file->bytes;
     heap_free(file->path);
 }
 
@@ -213,10 +228,11 @@ void swap_files_close(SwapFile* files, uint64_t count) {
 
 namespace {
 
-// The files of one owner under its name, disk 0 first. Returns false
-// (nothing left open) when one disk already holds a file of that name.
-bool open_files(Heap* heap, SwapFile* files, uint64_t count, const wchar_t* name, uint64_t bytes,
-                const SwapDiskList* disks) {
+// The files of one owner under its name, disk 0 first. Returns count when
+// all are open, else the disk that already holds a file of that name
+// (nothing left open).
+uint64_t open_files(Heap* heap, SwapFile* files, uint64_t count, const wchar_t* name,
+                    uint64_t bytes, const SwapDiskList* disks) {
     for (uint64_t j = 0; j < count; j++) {
         WideTextBuffer path;
         swap_file_path_make(heap, &path, swap_disk_path(disks, (uint32_t)j), name);
@@ -224,18 +240,28 @@ bool open_files(Heap* heap, SwapFile* files, uint64_t count, const wchar_t* name
         text_release(&path);
         if (taken) {
             swap_files_close(files, j);
-            return false;
+            return j;
         }
     }
-    return true;
+    return count;
 }
 
 } // namespace
 
 void swap_files_open(Heap* heap, SwapFile* files, uint64_t count, wchar_t* name, uint64_t bytes,
                      const SwapDiskList* disks) {
-    for (uint64_t attempt = 1; !open_files(heap, files, count, name, bytes, disks); attempt++)
+    for (uint64_t attempt = 1;; attempt++) {
+        const uint64_t taken = open_files(heap, files, count, name, bytes, disks);
+        if (taken == count) return;
+        if (attempt == NAME_ATTEMPTS) {
+            WideTextBuffer path;
+            swap_file_path_make(nullptr, &path, swap_disk_path(disks, (uint32_t)taken), name);
+            fatal_file_error(L"Unable to create swap file: every name tried is taken.\n"
+                             L"Are two swap disks the same folder?",
+                             path.data, false);
+        }
         swap_file_name_candidate(name, attempt);
+    }
 }
 
 uint32_t swap_disk_count(const SwapDiskList* disks) {
@@ -248,6 +274,12 @@ const wchar_t* swap_disk_path(const SwapDiskList* disks, uint32_t index) {
 
 std::atomic<uint64_t> swap_bytes_read{0};
 std::atomic<uint64_t> swap_bytes_written{0};
+std::atomic<uint64_t> swap_bytes_held{0};
+std::atomic<uint64_t> swap_bytes_peak{0};
+
+void swap_bytes_peak_reset() {
+    swap_bytes_peak = swap_bytes_held.load();
+}
 
 void swapio_file_read(SwapFile* file, uint64_t offset, void* destination, uint64_t bytes) {
     transfer(file, offset, destination, bytes, false);

@@ -3,6 +3,7 @@
 // exit code, in a working directory of its own.
 #pragma once
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,6 +58,19 @@ inline RunResult run_program(const WorkDir& dir, const std::string& input,
     r.out = dir.read(".stdout");
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+// Waits up to five minutes for a child program's end (then kills it); its
+// wait status.
+inline int wait_for_exit(pid_t pid) {
+    int status = 0;
+    for (int waited = 0; waited < 3000; waited++) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return status;
+        usleep(100000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return status;
 }
 
 inline int count_of(const std::string& text, const std::string& what) {

@@ -2,6 +2,8 @@
 // refusals, and a whole small run.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "console.h"
 
 namespace {
@@ -205,9 +207,18 @@ TEST(E2eCustomCompute, AdvancedSwapDialogs) {
 TEST(E2eCustomCompute, SwapDisks) {
     WorkDir d;
     std::string to_basic = "3\n3\n50000000\n8\n2\n";
-    RunResult r =
-        run_program(d, to_basic + "9\n2\n/proc/tq_no_such_dir\n" + d.path + "\n" + d.path + "/\n");
-    EXPECT_TRUE(has(r.out, "Path 0: \nError: Unable to write to path.\nPath 0: \nPath 1: \n")) << r.out;
+    std::filesystem::create_directory(d.file("sw"));
+    std::filesystem::create_directory(d.file("sw2"));
+    std::filesystem::create_directory_symlink("sw", d.file("link"));
+    // One folder in other spellings (a trailing "/", ".", "..", a link) is
+    // refused as the disk it already is: two disks in one folder would give
+    // every swap number's two files one path.
+    RunResult r = run_program(d, to_basic + "9\n2\n/proc/tq_no_such_dir\n" + d.path +
+                                     "/sw\nsw/\n./sw/.\nsw2/../sw\nlink\nsw2\n");
+    EXPECT_TRUE(has(r.out, "Path 0: \nError: Unable to write to path.\nPath 0: \nPath 1: \n"
+                           "Error: This folder is already Path 0.\nPath 1: \n"))
+        << r.out;
+    EXPECT_EQ(count_of(r.out, "Error: This folder is already Path 0.\n"), 4) << r.out;
     std::string s = last_screen(r.out);
     EXPECT_TRUE(has(s, "  9     Swap Disks:          2\n")) << s;
     EXPECT_TRUE(has(s, " per disk )"));

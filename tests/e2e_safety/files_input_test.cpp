@@ -1,11 +1,18 @@
 // The real program with hostile conditions: a file size limit that works as
-// a full disk, a folder where a digit file should go, answers typed the way
-// the program prints numbers, a broken UTF-8 byte, and a 1,023-character
-// path of three-byte characters.
+// a full disk, a folder where a digit file should go, a swap folder made
+// read-only around a Basic Swap run, answers typed the way the program prints
+// numbers, a broken UTF-8 byte, typed paths that end in a backslash or are
+// not UTF-8, and a 1,023-character path of three-byte characters.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "e2e_frontend/console.h"
 
@@ -26,7 +33,140 @@ std::string sqrt2(const std::string& digits) {
     return "3\n1\n0\n2\n3\n" + digits + "\n0\n";
 }
 
+// Permissions bite for root too: without these capabilities a process of
+// root's cannot write into a folder without write permission. A process that
+// may not drop them has none of them to begin with.
+void drop_permission_override() {
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+        (void)prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
+}
+
+// Whether a program started as the deliverable is (after exec, with the
+// permission override dropped) can still create a file in folder.
+bool writable_for_the_program(const std::string& folder) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        drop_permission_override();
+        execl("/bin/sh", "sh", "-c", ("exec 2>/dev/null; > '" + folder + "/probe'").c_str(),
+              (char*)nullptr);
+        _exit(98);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::filesystem::remove(folder + "/probe");
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The deliverable in dir with its answers through a pipe, the screen to
+// .stdout: answers can follow what the screen or the disk shows.
+struct PipedProgram {
+    pid_t pid = -1;
+    int input = -1;
+    const WorkDir& dir;
+    explicit PipedProgram(const WorkDir& d) : dir(d) {
+        int in[2];
+        if (pipe(in) != 0) return;
+        const char* wrapper = getenv("TQ_EXE_WRAPPER");
+        pid = fork();
+        if (pid == 0) {
+            if (chdir(dir.path.c_str()) != 0) _exit(97);
+            int out = open(".stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(in[0], 0);
+            dup2(out, 1);
+            dup2(out, 2);
+            close(in[1]);
+            drop_permission_override();
+            if (wrapper && *wrapper)
+                execl(wrapper, wrapper, TQ_EXE, (char*)nullptr);
+            else
+                execl(TQ_EXE, TQ_EXE, (char*)nullptr);
+            _exit(98);
+        }
+        close(in[0]);
+        input = in[1];
+    }
+    void type(const std::string& text) { (void)!write(input, text.data(), text.size()); }
+    // Waits up to 5 minutes for the screen to show text.
+    bool wait_for_screen(const std::string& text) {
+        for (int waited = 0; waited < 3000; waited++) {
+            if (dir.read(".stdout").find(text) != std::string::npos) return true;
+            usleep(100000);
+        }
+        return false;
+    }
+    // Ends the input and waits up to 5 minutes for the exit code.
+    int finish() {
+        close(input);
+        const int status = wait_for_exit(pid);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+// The swap files ("tqx_<hex>.sf") in folder.
+std::vector<std::string> swap_files_in(const std::string& folder) {
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(folder)) {
+        std::string name = e.path().filename().string();
+        if (name.rfind("tqx_", 0) == 0 && name.size() > 7 &&
+            name.compare(name.size() - 3, 3, ".sf") == 0)
+            names.push_back(name);
+    }
+    return names;
+}
+
+// Golden Ratio, 50,000,000 digits, Basic Swap on the one swap disk "sw"; the
+// screen then waits for the answer that starts the run.
+const std::string BASIC_SWAP_ON_SW = "3\n1\n1\n3\n50000000\n8\n2\n9\n1\nsw\n";
+
 } // namespace
+
+// The swap folder made read-only, by a user without the right to write there,
+// before the run and during it. Before: the first swap file cannot be made,
+// and the report gives the system's reason, not the failed look-up that
+// followed it. During: the run ends at the end of input, and every swap file
+// that then cannot be deleted is named at the exit, never left silently.
+TEST(Files, ReadOnlySwapFolderGivesTheReasonAndNamesTheFilesLeft) {
+    for (bool during : {false, true}) {
+        WorkDir dir;
+        const std::string sw = dir.file("sw");
+        std::filesystem::create_directory(sw);
+        chmod(sw.c_str(), 0555);
+        const bool writable = writable_for_the_program(sw);
+        chmod(sw.c_str(), 0755);
+        if (writable) GTEST_SKIP() << "a folder without write permission stays writable here";
+        PipedProgram p(dir);
+        ASSERT_GT(p.pid, 0);
+        p.type(BASIC_SWAP_ON_SW);
+        ASSERT_TRUE(p.wait_for_screen("  9     Swap Disks:          1\n"));
+        if (!during) chmod(sw.c_str(), 0555);
+        p.type("0\n");
+        if (during) {
+            for (int waited = 0; waited < 3000 && swap_files_in(sw).empty(); waited++)
+                usleep(100000);
+            chmod(sw.c_str(), 0555);
+        }
+        const int code = p.finish();
+        chmod(sw.c_str(), 0755);
+        const std::string out = dir.read(".stdout");
+        EXPECT_EQ(code, 1) << out;
+        EXPECT_EQ(out.find("No such file or directory"), std::string::npos) << out;
+        const std::vector<std::string> left = swap_files_in(sw);
+        if (!during) {
+            EXPECT_NE(out.find("\nUnable to create file.\n\nFile: sw/tqx_"), std::string::npos)
+                << out;
+            EXPECT_NE(out.find(".sf\nWindows Error Code: 5    Access Denied\n\nRe-attempting...\n"),
+                      std::string::npos)
+                << out;
+            EXPECT_TRUE(left.empty());
+            continue;
+        }
+        EXPECT_FALSE(left.empty()) << out;
+        for (const std::string& name : left)
+            EXPECT_NE(out.find("\nUnable to delete file.\nFile: sw/" + name + "\n"),
+                      std::string::npos)
+                << name << "\n" << out;
+    }
+}
 
 TEST(Files, FullDiskLeavesNoPartialFileNamesTheFileAndExits1) {
     WorkDir dir;
@@ -103,4 +243,30 @@ TEST(Input, LinesAnswerOneQuestionEach) {
         << view.out;
     RunResult same = run_program(dir, "5\n" + file + "\n" + file + "\n");
     EXPECT_NE(same.out.find("All digits match."), std::string::npos) << same.out;
+}
+
+// Typed paths: only "/" separates, so "nosuchdir\\" names a folder that does
+// not exist (not a file prefix in this one) and "out\\" the folder of that
+// name, where the digits go; bytes that are not UTF-8 are refused, where they
+// would have named the folder "d" + U+FFFD.
+TEST(Input, TypedPathsTakeOnlySlashAsSeparatorAndMustBeUtf8) {
+    WorkDir dir;
+    std::filesystem::create_directory(dir.file("out\\"));
+    std::filesystem::create_directory(dir.file("d\xef\xbf\xbd"));
+    RunResult r = run_program(dir, "3\n1\n0\n2\n3\n130\n4\n0\n6\nnosuchdir\\\nd\xff\n"
+                                   "out\\\n0\n");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("Path: \nError: Unable to write to path.\nPath: \n"
+                         "Error: The path is not valid UTF-8 text.\nPath: \n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Write Digits To:   out\\\n"), std::string::npos) << r.out;
+    EXPECT_EQ(dir.read("out\\/Sqrt(2) - Dec - Newton.txt").substr(0, 12), "1.4142135623");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("d\xef\xbf\xbd")));
+    for (auto& e : std::filesystem::directory_iterator(dir.path)) {
+        const std::string name = e.path().filename().string();
+        EXPECT_TRUE(name[0] == '.' || name == "out\\" || name == "d\xef\xbf\xbd" ||
+                    name.rfind("Validation - ", 0) == 0)
+            << name;
+    }
 }

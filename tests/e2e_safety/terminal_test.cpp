@@ -294,14 +294,8 @@ TEST(Pipe, ClosedOutputPipeEndsTheRunAndRemovesItsFiles) {
     }
     close(out[0]);
     EXPECT_TRUE(swapping);
-    int status = 0;
-    // The run prints its progress within seconds; give it five minutes.
-    for (int waited = 0; waited < 3000 && waitpid(pid, &status, WNOHANG) != pid; waited++)
-        usleep(100000);
-    if (!WIFEXITED(status) && !WIFSIGNALED(status)) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
+    // The run prints its progress within seconds.
+    const int status = wait_for_exit(pid);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGPIPE);
     EXPECT_EQ(files_left(dir, false), 0);

@@ -8,7 +8,10 @@
 //   TESSARY_TEST_STRESS_SECONDS=S  the Stress Test ends after S seconds
 //   TESSARY_TEST_STRESS_DIGITS=N   Stress Test sizes are capped at N digits
 //   TESSARY_TEST_STRESS_MISMATCH   every Stress Test comparison disagrees
+//   TESSARY_TEST_SWAP_PEAK         at the normal end, "Peak swap bytes: N"
+//                                  (the most swap-file bytes held at once)
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 
 #include "bignum/bignum.h"
@@ -56,6 +59,10 @@ bool swap_read_fault() {
     return left == 1;
 }
 
+void print_swap_peak() {
+    std::fprintf(stderr, "\nPeak swap bytes: %llu\n", (unsigned long long)swap_bytes_peak.load());
+}
+
 double hook_seconds(const char* name) {
     const char* v = hook_text(name);
     if (!v) return -1.0;
@@ -80,6 +87,7 @@ struct EnvHooks {
             product_fault_countdown = n;
             mul_counted_fault_hook = product_fault;
         }
+        if (hook_text("TESSARY_TEST_SWAP_PEAK")) std::atexit(print_swap_peak);
     }
 } env_hooks;
 

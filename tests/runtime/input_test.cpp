@@ -113,6 +113,23 @@ TEST(ConsoleInput, CharactersAreDecodedFromUtf8) {
     }
 }
 
+HELPER_CASE(lines_utf8) {
+    for (;;) {
+        wchar_t line[16];
+        bool malformed = true;
+        uint64_t n = console_read_text_line(line, 16, &malformed);
+        console_printf("%llu%s;", (unsigned long long)n, malformed ? "!" : "");
+    }
+}
+
+// A line says whether its bytes were UTF-8: a broken byte anywhere in it,
+// also past the characters kept, marks it; a typed U+FFFD does not.
+TEST(ConsoleInput, LinesTellWhetherTheyWereUtf8) {
+    HelperResult r = run_helper("lines_utf8", "ab\n\xef\xbf\xbd\nd\xff\n\xe2\x82\n" +
+                                                  std::string(20, 'x') + "\xc3\nok\n");
+    EXPECT_EQ(r.out, "\n2;\n1;\n2!;\n1!;\n21!;\n2;\nEnd of input.\n");
+}
+
 HELPER_CASE(scan_numbers) {
     for (;;) {
         uint64_t v = 0;

@@ -86,6 +86,26 @@ TEST(Text, WideNumbersAndNarrow) {
     text_release(&w);
 }
 
+// A typed folder before a file name: only "/" separates, so a trailing
+// backslash is part of the folder's name and gets its "/" like any other.
+TEST(Text, FolderBeforeAFileName) {
+    const struct {
+        const wchar_t* folder;
+        const wchar_t* path;
+    } cases[] = {{nullptr, L"f"},        {L"", L"f"},         {L"sw", L"sw/f"},
+                 {L"sw/", L"sw/f"},      {L"/", L"/f"},       {L"sw\\", L"sw\\/f"},
+                 {L"C:\\tmp", L"C:\\tmp/f"}};
+    for (const auto& c : cases) {
+        WideTextBuffer w;
+        text_wide_init(nullptr, &w);
+        text_wide_append_folder(nullptr, &w, c.folder);
+        text_wide_append_str(nullptr, &w, L"f");
+        text_wide_append_char(nullptr, &w, 0);
+        EXPECT_EQ(std::wstring(w.data), c.path) << (c.folder ? c.folder : L"(null)");
+        text_release(&w);
+    }
+}
+
 TEST(Text, GrowthTakesFromTheGivenHeapAndFreesToTheOwner) {
     Heap a, b;
     heap_init(nullptr, &a, 1 << 14);

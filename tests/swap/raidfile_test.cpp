@@ -41,6 +41,7 @@ TEST(RaidFile, GeometryAndRoundTripsOverOneToFourDisks) {
         SCOPED_TRACE(c.disks);
         SwapDisks disks(c.disks);
         StagingBuffer staging(c.staging_rows * c.disks * S + 77);
+        const uint64_t held = swap_bytes_held;
         SwapPointer p = raidfile_create(c.total, run_swap_disks);
         RaidFile& f = *p.file;
         const uint64_t R = c.disks * S, rows = (c.total + R - 1) / R;
@@ -49,6 +50,8 @@ TEST(RaidFile, GeometryAndRoundTripsOverOneToFourDisks) {
         ASSERT_EQ(disks.files().size(), c.disks);
         for (uint32_t d = 0; d < c.disks; d++)
             EXPECT_EQ(std::filesystem::file_size(disk_file(disks, f, d)), rows * S);
+        // The swap bytes held are the files' whole stripes.
+        EXPECT_EQ(swap_bytes_held, held + c.disks * rows * S);
         if (c.total == 0) {
             raidfile_destroy(&p);
             EXPECT_TRUE(disks.files().empty());
@@ -88,6 +91,7 @@ TEST(RaidFile, GeometryAndRoundTripsOverOneToFourDisks) {
         EXPECT_EQ(all, ref);
         raidfile_destroy(&p);
         EXPECT_TRUE(disks.files().empty());
+        EXPECT_EQ(swap_bytes_held, held);
     }
     // A transfer of 0 bytes needs no staging area and starts no thread.
     SwapDisks disks(2);

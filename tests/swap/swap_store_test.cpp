@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <random>
+#include <thread>
 
 #include "swap/swap_test_util.h"
 
@@ -39,9 +40,13 @@ TEST(SwapStore, PartsAndRangesOverTheDisks) {
     for (const Case& c : cases) {
         SwapDisks disks(c.disks, c.slash);
         SwapStore store;
+        const uint64_t held = swap_bytes_held;
+        swap_bytes_peak_reset();
         swapio_store_init(nullptr, &store, c.total, run_swap_disks);
         const uint64_t P = (c.total + c.disks - 1) / c.disks;
         EXPECT_EQ(store.part_bytes, P);
+        // The bytes held count what the files take on the disks.
+        EXPECT_EQ(swap_bytes_held, held + c.disks * P);
         auto files = disks.files();
         ASSERT_EQ(files.size(), c.disks);
         for (uint32_t d = 0; d < c.disks; d++) {
@@ -72,7 +77,37 @@ TEST(SwapStore, PartsAndRangesOverTheDisks) {
         EXPECT_EQ(all, ref);
         swapio_store_close(&store);
         EXPECT_TRUE(disks.files().empty());
+        EXPECT_EQ(swap_bytes_held, held);
+        EXPECT_EQ(swap_bytes_peak, held + c.disks * P);
     }
+}
+
+// Stores made and closed on many threads at once: not a byte of the count is
+// lost, and the peak is at least the most any one thread held.
+TEST(SwapStore, BytesHeldCountedAcrossThreads) {
+    SwapDisks disks(2);
+    const uint64_t held = swap_bytes_held;
+    swap_bytes_peak_reset();
+    std::vector<std::thread> threads;
+    for (uint32_t t = 0; t < 8; t++)
+        threads.emplace_back([t] {
+            Heap heap;
+            if (heap_init(nullptr, &heap, 1 << 20) != 0) return;
+            for (uint32_t i = 0; i < 50; i++) {
+                SwapStore a, b;
+                swapio_store_init(&heap, &a, 1000 + t, run_swap_disks);
+                swapio_store_init(&heap, &b, 3000, run_swap_disks);
+                swapio_store_close(&b);
+                swapio_store_close(&a);
+            }
+            heap_destroy(&heap);
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(swap_bytes_held, held);
+    EXPECT_GE(swap_bytes_peak, held + 1007 + 3000);
+    EXPECT_LE(swap_bytes_peak, held + 8 * 1007 + 8 * 3000);
+    EXPECT_TRUE(disks.files().empty());
 }
 
 TEST(SwapStore, NameTakenByAnotherFileIsLeftAlone) {
@@ -205,6 +240,25 @@ TEST(SwapStoreDeathTest, FaultsEndTheRunWithTheSystemErrorAndNoFileLeft) {
               std::string::npos)
         << read_file(test_dir() + "stdout.txt");
     EXPECT_TRUE(std::filesystem::is_empty(disks.folders[0]));
+}
+
+// Two disks that are one folder: every name the first disk's file takes is
+// taken for the second. The search for a free name ends, with a message that
+// names the file in the way, and leaves no file behind.
+TEST(SwapStoreDeathTest, OneFolderAsTwoDisksEndsTheNameSearch) {
+    SwapDisks disks(2);
+    disks.wide_paths[1] = disks.wide_paths[0] + L"/.";
+    disks.pointers[1] = disks.wide_paths[1].data();
+    EXPECT_EXIT_OUTPUT(
+        {
+            SwapStore s;
+            swapio_store_init(nullptr, &s, 4096, run_swap_disks);
+        },
+        "", 1,
+        "Unable to create swap file: every name tried is taken.\n"
+        "Are two swap disks the same folder?\nFile: " +
+            disks.folders[0] + "./tqx_");
+    EXPECT_TRUE(disks.files().empty());
 }
 
 } // namespace
