@@ -259,6 +259,24 @@ TEST(E2eCustomCompute, SmallRunEndToEnd) {
     EXPECT_EQ(v.code, 0);
 }
 
+// A pool the system cannot back ends the program with the allocation message
+// before the run is timed; an earlier result in the folder stays as it was.
+TEST(E2eCustomCompute, PoolThatCannotBeCommittedEndsBeforeTheRun) {
+    WorkDir d;
+    {
+        std::ofstream earlier(d.file("Sqrt(2) - Dec - Newton.txt"), std::ios::binary);
+        earlier << "1.41421356237309504880";
+    }
+    RunResult r = run_program(d, "3\n1\n0\n2\n3\n130\n4\n0\n0\n", "TESSARY_TEST_COMMIT_FAULT=1");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(has(r.out, "Allocating and Reserving Memory...      \n\nInsufficient Memory or "
+                           "address space.\n\nPress any key to continue . . . "))
+        << r.out;
+    EXPECT_FALSE(has(r.out, "Begin Computation:"));
+    EXPECT_EQ(d.read("Sqrt(2) - Dec - Newton.txt"), "1.41421356237309504880");
+    EXPECT_FALSE(d.exists("Validation - Sqrt(2) - 130.txt"));
+}
+
 // The first 150 digits of Sqrt(2) after the point (shared reference digits).
 const char* const SQRT2_150 =
     "4142135623730950488016887242096980785696718753769480731766797379907324"
