@@ -1,6 +1,5 @@
 // The mode and swap-disk dialogs, and the three Advanced Swap memory dialogs
 // (memory cap, Min I/O Size, I/O buffer per disk).
-#include "constants/constants.h"
 #include "frontend/frontend.h"
 #include "frontend/frontend_internal.h"
 #include "platform/platform.h"
@@ -24,15 +23,12 @@ void menu_select_mode(ComputeSettings* s) {
     uint32_t k = s->thread_exponent;
     uint64_t fixed = saturating_add(saturating_add(s->twiddle_bytes, s->overhead_bytes),
                                     settings_process_bytes(k));
-    // A mode is offered only where the size allows it and the constant runs
-    // it (and every mode below it), so no offered mode is refused at Start.
-    const bool known = s->constant_id < CONSTANT_ID_COUNT;
+    // Every mode the size allows is offered, whatever the constant: a mode
+    // the constant cannot run is refused by the settings screen's Start row
+    // with the constant's own text.
     uint32_t rows = 1;
-    if (s->decimal_digits >= BASIC_SWAP_MIN_DIGITS && known && CONSTANT_BASIC_SWAP[s->constant_id])
-        rows = 2;
-    if (rows == 2 && s->decimal_digits >= ADVANCED_SWAP_MIN_DIGITS &&
-        CONSTANT_ADVANCED_SWAP[s->constant_id])
-        rows = 3;
+    if (s->decimal_digits >= BASIC_SWAP_MIN_DIGITS) rows = 2;
+    if (s->decimal_digits >= ADVANCED_SWAP_MIN_DIGITS) rows = 3;
     for (uint32_t r = 1; r <= rows; r++) {
         uint64_t memory = 0, disk = 0;
         memest_by_precision(s->constant_id, n, (int32_t)s->algorithm, k, (int32_t)r, &memory,

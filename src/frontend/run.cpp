@@ -6,7 +6,6 @@
 #include "frontend/frontend.h"
 #include "frontend/frontend_internal.h"
 #include "multiply/fft/fft.h"
-#include "platform/platform.h"
 #include "runtime/runtime.h"
 
 [[noreturn]] static void not_available(const wchar_t* item, const wchar_t* tail) {
@@ -98,11 +97,8 @@ static void print_time_text(const char* text) {
     console_set_attribute(7);
 }
 
-// The tables fault in fresh memory of their own: the pool's background commit
-// waits until they are built (from the hold taken before the pool is made).
 static uint32_t fft_tables_thread(void* words) {
     fft_twiddles_ensure(*(const uint64_t*)words);
-    platform_commit_hold(false);
     return 0;
 }
 
@@ -162,7 +158,6 @@ double run_computation(ComputeSettings* s) {
         fatal_error(L"Error: Memory Requirement is Larger than the Address Space.");
 #endif
     s->heap = (Heap*)heap_alloc(nullptr, sizeof(Heap), 8);
-    platform_commit_hold(true);
     heap_init(nullptr, s->heap, pool);
     if (s->mode == MODE_ADVANCED_SWAP) {
         run_io_buffer_bytes = saturating_disks_times(s->swap_disk_count, s->io_buffer_per_disk);

@@ -98,32 +98,21 @@ void platform_set_last_error_errno(bool writing);
 // Memory
 // ---------------------------------------------------------------------------
 
-// Anonymous private pages that read as zero, or null (last error set).
-// Below 8 MiB they come committed (populated); larger regions are 2 MiB
-// aligned and asked for transparent huge pages, and platform_commit_pages
-// commits them.
+// Anonymous private pages that read as zero, or null (last error set);
+// regions from 8 MiB up are 2 MiB aligned and asked for transparent huge
+// pages. platform_commit_pages commits them.
 void* platform_map(uint64_t bytes);
-// Stops and joins a background commit of the region first.
 void platform_unmap(void* region, uint64_t bytes);
 // The smallest page of x86.
 constexpr uint64_t PLATFORM_PAGE_BYTES = 4096;
-// Commits every page of a fresh region from platform_map, so the system and
-// a virtual machine's host back every page. Where the kernel populates pages,
-// it does so from the low end up, the first piece before the call returns
-// and, when a hold is on (platform_commit_hold: the caller has preparations
-// to overlap), the rest on a background thread while the caller goes on
-// using the region: populating never writes data, so the bytes the caller
-// writes are kept. Otherwise the region is committed before the call
-// returns, on several threads (a zero byte written into every page where the
-// kernel cannot populate). The region reads as zeros either way.
-void platform_commit_pages(void* region, uint64_t bytes);
-// While held (calls nest), regions are committed in the background and the
-// background commits pause between pieces, so a preparation that faults in
-// fresh memory of its own is not slowed by them.
-void platform_commit_hold(bool hold);
-// Waits until the background commit of region has populated it to the end;
-// false when none was running (already joined, or committed in the call).
-bool platform_commit_finish(void* region);
+// Commits every page of a fresh region from platform_map before it returns
+// (on several threads when large), so the system and a virtual machine's
+// host back every page before the region is used and a shortage shows here
+// rather than midway through the work. False (last error "Not Enough
+// Memory") when the system cannot back the region. The region reads as zeros.
+[[nodiscard]] bool platform_commit_pages(void* region, uint64_t bytes);
+// Test hook: the next count commits fail as if the system had no memory left.
+void platform_commit_fail_next(uint32_t count);
 // Asks for transparent huge pages on the whole 2 MiB pages inside a large
 // block not yet written (best effort; nothing happens when refused).
 void platform_advise_huge_pages(void* block, uint64_t bytes);

@@ -187,6 +187,14 @@ int heap_init(Heap* parent, Heap* heap, uint64_t bytes) {
         void* region = platform_map(b);
         if (!region) fatal_error(L"Insufficient Memory or address space.");
         if ((uintptr_t)region % 8 != 0) fatal_error(L"Alignment Error");
+        // The region reads as zeros already (fresh anonymous pages); the
+        // system commits every page now, at a fraction of the cost of a full
+        // zero fill, so a run has its whole pool in hand before it is timed
+        // and a shortage the estimate of free memory missed ends it here.
+        if (!platform_commit_pages(region, b)) {
+            platform_unmap(region, b);
+            fatal_error(L"Insufficient Memory or address space.");
+        }
         heap->base = (uintptr_t)region;
         heap->end = heap->base + b;
     } else {
@@ -203,13 +211,6 @@ int heap_init(Heap* parent, Heap* heap, uint64_t bytes) {
     heap->live_blocks = 0;
     heap->peak_blocks = 0;
     heap->peak_address = heap->base;
-    if (!parent) {
-        // The region reads as zeros already (fresh anonymous pages); the
-        // system commits every page, from the low end up where first fit
-        // places the blocks, in the background while the run prepares and
-        // starts, at a fraction of the cost of a full zero fill.
-        platform_commit_pages((void*)heap->base, b);
-    }
     return 0;
 }
 

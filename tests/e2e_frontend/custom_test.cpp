@@ -136,15 +136,55 @@ TEST(E2eCustomCompute, OutputFormat) {
     EXPECT_TRUE(has(last_screen(one.out), "Yes - Compress digits into one .tqz file."));
 }
 
-TEST(E2eCustomCompute, ModeMenuFollowsTheSize) {
+// The mode table offers every row the size allows, for every constant: the
+// last row shown is accepted and the next asked again. A mode the constant
+// cannot run is refused on the Start row with its own text, where 0 is then
+// asked again.
+TEST(E2eCustomCompute, ModeTableRowsBySize) {
+    const std::string rows_text[] = {" 1      Ram Only                ",
+                                     " 2      Basic Disk Swapping     ",
+                                     " 3      Advanced Disk Swapping  "};
+    const std::string modes[] = {"Ram Only", "Basic Swap", "Advanced Swap"};
+    struct Case {
+        std::string constant; // keys of option 1; empty: Pi
+        const char* digits;
+        int rows;
+        std::string refusal;
+    } cases[] = {
+        {"", "49999999", 1, ""},
+        {"", "50000000", 2, ""},
+        {"", "99999999", 2, ""},
+        {"", "100000000", 3, ""},
+        {"1\n10\n", "100000000", 3, "Euler's Constant does not support Advanced Swap Mode yet."},
+        {"1\n9\n2\n2\n", "100000000", 3,
+         "Catalan Ramanujan does not support Advanced Swap Mode yet."},
+    };
     WorkDir d;
-    RunResult r = run_program(d, "3\n3\n49999999\n8\n2\n1\n3\n100000000\n8\n");
-    EXPECT_TRUE(has(r.out, "Option      Mode                Memory    Disk Memory\n\n 1      Ram "
-                           "Only                "));
-    EXPECT_TRUE(has(r.out, "\noption: \noption: \n")) << "2 is refused below 50,000,000 digits";
-    EXPECT_TRUE(has(r.out, " 3      Advanced Disk Swapping  "));
-    EXPECT_TRUE(has(
-        r.out, "  (beta)\n\n*Memory usage in Advanced Swap Mode can be adjusted (up or down).\n"));
+    for (const Case& c : cases) {
+        std::string rows = std::to_string(c.rows), beyond = std::to_string(c.rows + 1);
+        RunResult r = run_program(d, "3\n" + c.constant + "3\n" + c.digits + "\n8\n" + beyond +
+                                         "\n" + rows + "\n" + (c.refusal.empty() ? "" : "0\n"));
+        std::string what = c.constant + c.digits;
+        EXPECT_TRUE(has(r.out, "Select a Mode:\n\nOption      Mode                Memory    Disk "
+                               "Memory\n\n" +
+                                   rows_text[0]))
+            << what;
+        for (int row = 2; row <= 3; row++)
+            EXPECT_EQ(has(r.out, rows_text[row - 1]), row <= c.rows) << what << " row " << row;
+        EXPECT_EQ(has(r.out, "  (beta)\n\n*Memory usage in Advanced Swap Mode can be adjusted (up "
+                             "or down).\n\noption: \noption: \n"),
+                  c.rows == 3)
+            << what;
+        EXPECT_TRUE(has(r.out, "\n\noption: \noption: \n\n\nCustom Compute")) << what;
+        std::string s = last_screen(r.out);
+        EXPECT_TRUE(has(s, "  8     Computation Mode:    " + modes[c.rows - 1] + "\n")) << what;
+        if (!c.refusal.empty()) {
+            EXPECT_TRUE(has(s, "  0     " + c.refusal + "\n\noption: \noption: \nEnd of input."))
+                << what << "\n"
+                << s;
+        }
+        EXPECT_FALSE(has(r.out, "Allocating and Reserving Memory")) << what;
+    }
 }
 
 // Advanced Swap chosen for Pi, then a constant or algorithm without it: the
@@ -270,6 +310,24 @@ TEST(E2eCustomCompute, SmallRunEndToEnd) {
     EXPECT_EQ(v.code, 0);
 }
 
+// A pool the system cannot back ends the program with the allocation message
+// before the run is timed; an earlier result in the folder stays as it was.
+TEST(E2eCustomCompute, PoolThatCannotBeCommittedEndsBeforeTheRun) {
+    WorkDir d;
+    {
+        std::ofstream earlier(d.file("Sqrt(2) - Dec - Newton.txt"), std::ios::binary);
+        earlier << "1.41421356237309504880";
+    }
+    RunResult r = run_program(d, "3\n1\n0\n2\n3\n130\n4\n0\n0\n", "TESSARY_TEST_COMMIT_FAULT=1");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(has(r.out, "Allocating and Reserving Memory...      \n\nInsufficient Memory or "
+                           "address space.\n\nPress any key to continue . . . "))
+        << r.out;
+    EXPECT_FALSE(has(r.out, "Begin Computation:"));
+    EXPECT_EQ(d.read("Sqrt(2) - Dec - Newton.txt"), "1.41421356237309504880");
+    EXPECT_FALSE(d.exists("Validation - Sqrt(2) - 130.txt"));
+}
+
 // The first 150 digits of Sqrt(2) after the point (shared reference digits).
 const char* const SQRT2_150 =
     "4142135623730950488016887242096980785696718753769480731766797379907324"
@@ -295,21 +353,6 @@ TEST(E2eCustomCompute, LastDigitsBlockLayout) {
         ASSERT_EQ(r.code, 0) << r.out;
         EXPECT_TRUE(has(r.out, "Last Digits:  Sqrt(2)\n" + c.block)) << c.digits << "\n" << r.out;
     }
-}
-
-// The mode menu offers a swap mode only to a constant that runs it: the
-// Euler-Mascheroni constant runs Basic Swap but not Advanced Swap, so no
-// offered mode is refused at Start.
-TEST(E2eCustomCompute, ModeMenuOffersOnlyTheConstantsModes) {
-    WorkDir d;
-    RunResult eu = run_program(d, "3\n1\n10\n3\n100000000\n8\n3\n");
-    EXPECT_TRUE(has(eu.out, " 1      Ram Only                ")) << eu.out;
-    EXPECT_TRUE(has(eu.out, " 2      Basic Disk Swapping     "));
-    EXPECT_FALSE(has(eu.out, " 3      Advanced Disk Swapping  "));
-    EXPECT_FALSE(has(eu.out, "Allocating and Reserving Memory"));
-    RunResult log2 = run_program(d, "3\n1\n4\n3\n100000000\n8\n");
-    EXPECT_TRUE(has(log2.out, " 2      Basic Disk Swapping     "));
-    EXPECT_TRUE(has(log2.out, " 3      Advanced Disk Swapping  "));
 }
 
 } // namespace

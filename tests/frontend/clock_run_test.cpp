@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "bignum/bignum.h"
 #include "frontend/frontend.h"
 
 namespace {
@@ -159,6 +160,52 @@ TEST(SettingsPath, OutputPathSetter) {
     EXPECT_EQ(std::wstring(s.output_path), widen(d.path));
     EXPECT_EQ(settings_set_output_path(nullptr, &s, nullptr), nullptr); // the current directory
     EXPECT_EQ(s.output_path, nullptr);
+    settings_destroy(&s);
+}
+
+// Resident bytes of this process ("VmRSS:" of /proc/self/status, in KiB).
+uint64_t resident_bytes() {
+    FILE* f = fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    unsigned long long kib = 0;
+    while (fgets(line, sizeof line, f))
+        if (strncmp(line, "VmRSS:", 6) == 0 && sscanf(line + 6, "%llu", &kib) == 1) break;
+    fclose(f);
+    return (uint64_t)kib << 10;
+}
+
+uint64_t resident_at_first_product = 0;
+
+int64_t note_first_product(uint32_t, int64_t code) {
+    if (resident_at_first_product == 0) resident_at_first_product = resident_bytes();
+    return code;
+}
+
+// The run's pool is in hand before the computation is timed: at its first
+// product every page of a 384 MiB pool is resident. A commit still going on
+// beside the computation would be some 300 MiB short there.
+TEST(RunPool, ResidentWhenTheComputationStarts) {
+    if (sizeof(void*) != 8)
+        GTEST_SKIP() << "qemu-user, which runs the ia32 tests, populates nothing";
+    TempDir d;
+    ComputeSettings s;
+    settings_init(nullptr, &s);
+    settings_set_constant(nullptr, &s, 0);
+    ASSERT_EQ(settings_set_sqrt_radicand(nullptr, &s, 2), nullptr);
+    ASSERT_EQ(settings_set_digits(&s, 200000), nullptr);
+    ASSERT_EQ(settings_set_thread_exponent(&s, 0), nullptr);
+    ASSERT_EQ(settings_set_output_path(nullptr, &s, widen(d.path).c_str()), nullptr);
+    const uint64_t pool = 384ull << 20;
+    s.working_memory = pool - s.overhead_bytes;
+    uint64_t before = resident_bytes();
+    mul_counted_fault_hook = note_first_product;
+    run_computation(&s);
+    mul_counted_fault_hook = nullptr;
+    ASSERT_NE(resident_at_first_product, 0u);
+    // The kernel's resident count may lag by a few hundred pages.
+    EXPECT_GE(resident_at_first_product - before, pool - (2u << 20));
+    EXPECT_TRUE(exists(d.path + "/Sqrt(2) - Dec - Newton.txt"));
     settings_destroy(&s);
 }
 

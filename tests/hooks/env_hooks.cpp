@@ -10,11 +10,13 @@
 //   TESSARY_TEST_STRESS_MISMATCH   every Stress Test comparison disagrees
 //   TESSARY_TEST_SWAP_PEAK         at the normal end, "Peak swap bytes: N"
 //                                  (the most swap-file bytes held at once)
+//   TESSARY_TEST_COMMIT_FAULT=N    the next N memory pools cannot be committed
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
 #include "bignum/bignum.h"
+#include "platform/platform.h"
 #include "settings/settings.h"
 #include "swap/swap.h"
 
@@ -83,6 +85,8 @@ struct EnvHooks {
             swap_read_fault_countdown = r;
             swap_read_fault_hook = swap_read_fault;
         }
+        if (uint64_t n = hook_u64("TESSARY_TEST_COMMIT_FAULT"))
+            platform_commit_fail_next((uint32_t)n);
         if (uint64_t n = hook_u64("TESSARY_TEST_PRODUCT_FAULT")) {
             product_fault_countdown = n;
             mul_counted_fault_hook = product_fault;

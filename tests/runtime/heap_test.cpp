@@ -54,15 +54,14 @@ TEST(Heap, RootRegionIsZeroAndRounded) {
 }
 
 // A large root is placed on a 2 MiB boundary, asked for huge pages and
-// committed: every page still reads as zero once the commit has run to the
-// end, also in a second region made where the first was given back.
+// committed: every page reads as zero, also in a second region made where the
+// first was given back.
 TEST(Heap, LargeRootIsCommittedOnHugePagesAndReadsAsZero) {
     for (int round = 0; round < 2; round++) {
         Heap h;
-        const uint64_t bytes = (80ull << 20) + 4100; // several commit pieces, ragged end
+        const uint64_t bytes = (80ull << 20) + 4100; // several commit threads, ragged end
         heap_init(nullptr, &h, bytes);
         EXPECT_EQ(h.base % (2u << 20), 0u);
-        platform_commit_finish((void*)h.base);
         for (uintptr_t p = h.base; p < h.end; p += 509)
             ASSERT_EQ(*(unsigned char*)p, 0) << "at byte " << p - h.base;
         EXPECT_EQ(*(unsigned char*)(h.end - 1), 0);
@@ -70,81 +69,32 @@ TEST(Heap, LargeRootIsCommittedOnHugePagesAndReadsAsZero) {
     }
 }
 
-// The commit goes on in the background from the low end up while the pool is
-// used: bytes written above it first (the block table lives at the top) and
-// a block at the bottom keep their values after the commit has passed them,
-// and everything else reads as zero.
-TEST(Heap, BackgroundCommitKeepsWrittenBytes) {
-    Heap h;
-    platform_commit_hold(true);
-    heap_init(nullptr, &h, 160ull << 20);
-    platform_commit_hold(false);
-    const uintptr_t top = 3u << 20;
-    for (uintptr_t p = h.end - top; p < h.end; p += 61)
-        *(unsigned char*)p = (unsigned char)(p * 7 + 1);
-    unsigned char* low = (unsigned char*)heap_alloc(&h, 5u << 20, 64);
-    memset(low, 0xA5, 5u << 20);
-    platform_commit_finish((void*)h.base);
-    for (uintptr_t p = h.end - top; p < h.end; p += 61)
-        ASSERT_EQ(*(unsigned char*)p, (unsigned char)(p * 7 + 1)) << "at byte " << p - h.base;
-    for (uintptr_t i = 0; i < (5u << 20); i += 4093)
-        ASSERT_EQ(low[i], 0xA5) << "at block byte " << i;
-    const uintptr_t used_end = (uintptr_t)low + (5u << 20) + 64;
-    for (uintptr_t p = used_end; p < h.end - top; p += 4097)
-        ASSERT_EQ(*(unsigned char*)p, 0) << "at byte " << p - h.base;
-    heap_free(low);
-    heap_destroy(&h);
-}
-
-// Resident bytes of this process, from /proc/self/statm.
+// Resident bytes of this process ("VmRSS:" of /proc/self/status, in KiB).
 static uint64_t resident_bytes() {
-    unsigned long long size = 0, resident = 0;
-    FILE* f = fopen("/proc/self/statm", "r");
+    FILE* f = fopen("/proc/self/status", "r");
     if (!f) return 0;
-    if (fscanf(f, "%llu %llu", &size, &resident) != 2) resident = 0;
+    char line[256];
+    unsigned long long kib = 0;
+    while (fgets(line, sizeof line, f))
+        if (strncmp(line, "VmRSS:", 6) == 0 && sscanf(line + 6, "%llu", &kib) == 1) break;
     fclose(f);
-    return resident * 4096;
+    return (uint64_t)kib << 10;
 }
 
-// Releasing a pool whose commit still runs (or waits on a hold) joins the
-// commit thread first; a commit whose thread cannot be made is done before
-// heap_init returns. Either way no commit is left running and the region
-// reads as zero. A finished commit has made the pool resident.
-TEST(Heap, CommitIsJoinedOnReleaseAndDoneInlineWithoutThread) {
-    Heap h;
-    platform_commit_hold(true);
-    heap_init(nullptr, &h, 256ull << 20);
-    platform_commit_hold(false);
-    uintptr_t base = h.base;
-    heap_destroy(&h);
-    EXPECT_FALSE(platform_commit_finish((void*)base));
-
-    platform_commit_hold(true);
-    heap_init(nullptr, &h, 64ull << 20);
-    heap_destroy(&h);
-    platform_commit_hold(false);
-
-    // qemu-user, which runs the ia32 tests here, takes the populate advice
-    // and does nothing.
-    if (sizeof(void*) == 8) {
+// heap_init returns with every page of a root resident, small (one thread)
+// or large (several): whatever is made right after it has the whole pool in
+// hand. qemu-user, which runs the ia32 tests here, takes the populate advice
+// and does nothing.
+TEST(Heap, RootIsResidentWhenHeapInitReturns) {
+    if (sizeof(void*) != 8) GTEST_SKIP() << "qemu-user populates nothing";
+    for (uint64_t bytes : {6ull << 20, 96ull << 20}) {
         uint64_t before = resident_bytes();
-        platform_commit_hold(true);
-        heap_init(nullptr, &h, 96ull << 20);
-        platform_commit_hold(false);
-        platform_commit_finish((void*)h.base);
-        EXPECT_GE(resident_bytes() - before, 90ull << 20);
+        Heap h;
+        heap_init(nullptr, &h, bytes);
+        // The kernel's resident count may lag by a few hundred pages.
+        EXPECT_GE(resident_bytes() - before, bytes - (2u << 20)) << bytes;
         heap_destroy(&h);
     }
-
-    platform_commit_hold(true);
-    platform_thread_fail_next(1);
-    heap_init(nullptr, &h, 64ull << 20);
-    platform_thread_fail_next(0);
-    platform_commit_hold(false);
-    EXPECT_FALSE(platform_commit_finish((void*)h.base));
-    for (uintptr_t p = h.base; p < h.end; p += 4099)
-        ASSERT_EQ(*(unsigned char*)p, 0) << "at byte " << p - h.base;
-    heap_destroy(&h);
 }
 
 TEST(Heap, BlockLayoutAndGuards) {
@@ -459,6 +409,14 @@ HELPER_CASE(heap_root_too_large) {
     console_print(L"not reached");
 }
 
+// The system cannot back the region it has just mapped.
+HELPER_CASE(heap_root_commit_fails) {
+    Heap h;
+    platform_commit_fail_next(1);
+    heap_init(nullptr, &h, 16ull << 20);
+    console_print(L"not reached");
+}
+
 TEST(Heap, FailuresAndLeakReport) {
     HelperResult leak = run_helper("heap_leak");
     EXPECT_EQ(leak.code, 0);
@@ -470,10 +428,13 @@ TEST(Heap, FailuresAndLeakReport) {
         EXPECT_EQ(r.code, 1) << name;
         EXPECT_EQ(r.out, alloc_failure) << name;
     }
-    HelperResult root = run_helper("heap_root_too_large");
-    EXPECT_EQ(root.code, 1);
-    EXPECT_EQ(root.out,
-              "\n\nInsufficient Memory or address space.\n\nPress any key to continue . . . \n");
+    for (const char* name : {"heap_root_too_large", "heap_root_commit_fails"}) {
+        HelperResult root = run_helper(name);
+        EXPECT_EQ(root.code, 1) << name;
+        EXPECT_EQ(root.out, "\n\nInsufficient Memory or address space.\n\nPress any key to "
+                            "continue . . . \n")
+            << name;
+    }
 }
 
 TEST(Heap, SlideDownClosesTheGapBelowABlock) {

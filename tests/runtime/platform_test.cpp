@@ -112,6 +112,26 @@ TEST(PlatformProcessors, ClockSources) {
     EXPECT_GT(platform_memory_available(), 0u);
 }
 
+// A commit that the kernel refuses (here a range with a page-less hole: no
+// memory to back it) reports "Not Enough Memory" instead of writing pages
+// the system may not have. qemu-user, which runs the ia32 tests here, takes
+// the populate advice and does nothing, so it sees no hole.
+TEST(PlatformMemory, RefusedCommitIsReported) {
+    const uint64_t bytes = 80ull << 20, hole = 40ull << 20;
+    char* region = (char*)platform_map(bytes);
+    ASSERT_NE(region, nullptr);
+    platform_unmap(region + hole, 2u << 20);
+    if (sizeof(void*) == 8) {
+        platform_set_last_error(0);
+        EXPECT_FALSE(platform_commit_pages(region, bytes));
+        EXPECT_EQ(platform_last_error(), PLATFORM_ERROR_NOT_ENOUGH_MEMORY);
+    }
+    EXPECT_TRUE(platform_commit_pages(region, hole));
+    EXPECT_EQ(region[hole - 1], 0);
+    platform_unmap(region, hole);
+    platform_unmap(region + hole + (2u << 20), bytes - hole - (2u << 20));
+}
+
 TEST(PlatformText, Utf8Conversion) {
     const wchar_t text[] = {L'a', 0xE9, 0x20AC, 0x1F600, 0xD800, 0x110000, 0};
     EXPECT_EQ(platform_utf8_size(text), 1 + 2 + 3 + 4 + 3 + 3 + 1u);
