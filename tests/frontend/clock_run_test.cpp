@@ -10,6 +10,7 @@
 #include <string>
 
 #include "frontend/frontend.h"
+#include "harness/scratch.h"
 
 namespace {
 
@@ -94,8 +95,8 @@ TEST(RunSummary, BenchmarkTables) {
 struct TempDir {
     std::string path;
     TempDir() {
-        char name[] = "/tmp/tq_frontend_XXXXXX";
-        path = mkdtemp(name);
+        std::string name = test_scratch_prefix("frontend") + "XXXXXX";
+        path = mkdtemp(name.data());
     }
     ~TempDir() {
         std::string cmd = "chmod -R u+w '" + path + "'; rm -rf '" + path + "'";
