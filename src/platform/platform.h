@@ -136,6 +136,10 @@ int platform_thread_create(uintptr_t* handle, PlatformThreadRoutine routine, voi
 int platform_thread_join(uintptr_t handle, uint32_t* exit_value);
 // Test hook: the next count creations fail as if the system had no threads left.
 void platform_thread_fail_next(uint32_t count);
+// Test hook, for a process about to fork: ends the idle worker threads and
+// returns once the system has let them go, so the child inherits no worker
+// that it does not have (a start would wait for it forever).
+void platform_thread_end_idle();
 
 // Online processors limited to the process affinity mask (at least 1).
 uint32_t platform_logical_processors();

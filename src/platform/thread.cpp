@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -20,9 +21,9 @@ namespace {
 // routine's value and puts the worker back. The fork/join model stays as it
 // is (every start is joined once by its starter); what goes is the creation
 // and exit of a system thread at every fork, with its stack mapping and the
-// cold start on another processor. Workers never end: the process exits
-// around them, idle or not.
-enum WorkerState : uint32_t { WORKER_IDLE, WORKER_BUSY, WORKER_DONE };
+// cold start on another processor. Workers never end (but for the tests'
+// platform_thread_end_idle): the process exits around them, idle or not.
+enum WorkerState : uint32_t { WORKER_IDLE, WORKER_BUSY, WORKER_DONE, WORKER_END };
 
 struct Worker {
     pthread_mutex_t lock;
@@ -36,6 +37,7 @@ struct Worker {
     uint32_t value;
     bool above_normal;
     Worker* next_idle;
+    pthread_t thread;
 };
 
 // Idle workers, one list per priority; taken and returned under one lock.
@@ -66,9 +68,11 @@ void* worker_main(void* p) {
     pthread_sigmask(SIG_SETMASK, nullptr, &current);
     pthread_mutex_lock(&w->lock);
     for (;;) {
-        while (w->state != WORKER_BUSY)
+        while (w->state != WORKER_BUSY && w->state != WORKER_END)
             pthread_cond_wait(&w->wake, &w->lock);
+        const bool end = w->state == WORKER_END;
         pthread_mutex_unlock(&w->lock);
+        if (end) return nullptr;
         _mm_setcsr(w->mxcsr);
         if (memcmp(&current, &w->signals, sizeof current) != 0) {
             pthread_sigmask(SIG_SETMASK, &w->signals, nullptr);
@@ -113,9 +117,8 @@ Worker* worker_create(bool above_normal) {
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     pthread_attr_setstacksize(&attr, THREAD_STACK_BYTES);
-    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-    pthread_t t;
-    int e = pthread_create(&t, &attr, worker_main, w);
+    // Joinable, so platform_thread_end_idle can wait for the thread's end.
+    int e = pthread_create(&w->thread, &attr, worker_main, w);
     pthread_attr_destroy(&attr);
     if (e != 0) {
         pthread_cond_destroy(&w->done);
@@ -167,6 +170,51 @@ int platform_thread_join(uintptr_t handle, uint32_t* exit_value) {
 
 void platform_thread_fail_next(uint32_t count) {
     fail_next.store(count);
+}
+
+// The threads of this process as the system lists them (-1 when it cannot
+// tell); under an emulator such as qemu-user its own threads count too.
+static int system_thread_count() {
+    DIR* d = opendir("/proc/self/task");
+    if (!d) return -1;
+    int n = 0;
+    while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') n++;
+    closedir(d);
+    return n;
+}
+
+void platform_thread_end_idle() {
+    pthread_mutex_lock(&idle_lock);
+    Worker* lists[2] = {idle[0], idle[1]};
+    idle[0] = idle[1] = nullptr;
+    pthread_mutex_unlock(&idle_lock);
+    const int before = system_thread_count();
+    int ended = 0;
+    for (Worker* w : lists) {
+        while (w) {
+            Worker* next = w->next_idle;
+            pthread_mutex_lock(&w->lock);
+            w->state = WORKER_END;
+            pthread_cond_signal(&w->wake);
+            pthread_mutex_unlock(&w->lock);
+            pthread_join(w->thread, nullptr);
+            pthread_cond_destroy(&w->done);
+            pthread_cond_destroy(&w->wake);
+            pthread_mutex_destroy(&w->lock);
+            free(w);
+            ended++;
+            w = next;
+        }
+    }
+    // A join returns when the thread's id is released; qemu-user lets the
+    // emulated processor of the thread go only after that, and a fork before
+    // then would hand the child a processor it cannot account for (the
+    // emulator aborts at the child's first thread). The system's list of
+    // threads shrinks only when that is done.
+    if (before < 0 || ended == 0) return;
+    for (int waited = 0; waited < 10000 && system_thread_count() > before - ended; waited++)
+        usleep(100);
 }
 
 static int affinity_get(cpu_set_t* set) {

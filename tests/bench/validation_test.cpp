@@ -12,6 +12,7 @@
 
 #include "bench/bench.h"
 #include "bench/sha_hex.h"
+#include "harness/scratch.h"
 #include "settings/settings.h"
 #include "runtime/runtime.h"
 
@@ -257,8 +258,9 @@ TEST(ValidationText, KeepsTheComputedDigits) {
 }
 
 TEST(ValidationFile, NameAndBytes) {
-    char dir[] = "/tmp/tq_bench_test_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string made = test_scratch_prefix("bench") + "XXXXXX";
+    const char* dir = mkdtemp(made.data());
+    ASSERT_NE(dir, nullptr);
     std::string old = std::filesystem::current_path();
     std::filesystem::current_path(dir);
     for (uint64_t n : {999ull, 1000000ull}) {

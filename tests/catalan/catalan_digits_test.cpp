@@ -11,6 +11,7 @@
 
 
 #include "constants/catalan/catalan.h"
+#include "harness/scratch.h"
 #include "pi/pi_test_util.h"
 #include "settings/settings.h"
 
@@ -127,8 +128,7 @@ TEST(CatalanDispatch, CombinationsWithoutARunDoNothing) {
     } cases[] = {
         {1, MODE_ADVANCED_SWAP}, {2, MODE_RAM}, {7, MODE_RAM}, {0, MODE_AGGRESSIVE}, {1, 9}};
     const std::filesystem::path was = std::filesystem::current_path();
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("tq_catalan_dispatch_" + std::to_string(getpid()));
+    const std::filesystem::path dir = test_scratch_prefix("catalan") + "dispatch";
     std::filesystem::create_directories(dir);
     std::filesystem::current_path(dir);
     for (const Case& c : cases) {

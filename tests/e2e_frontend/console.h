@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "harness/scratch.h"
+
 struct RunResult {
     std::string out;
     int code;
@@ -21,8 +23,8 @@ struct RunResult {
 struct WorkDir {
     std::string path;
     WorkDir() {
-        char name[] = "/tmp/tq_e2e_frontend_XXXXXX";
-        path = mkdtemp(name);
+        std::string name = test_scratch_prefix("e2e") + "XXXXXX";
+        path = mkdtemp(name.data());
     }
     ~WorkDir() {
         std::string cmd = "rm -rf '" + path + "'";

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "harness/scratch.h"
+
 namespace {
 
 std::string read_file(const std::string& path) {
@@ -39,8 +41,7 @@ struct ProgramRun {
 // Runs the program in a fresh folder with the scripted input.
 ProgramRun run_program(const std::string& name, const std::string& input) {
     ProgramRun r;
-    r.dir = ::testing::TempDir() + "tq_e2e_output_" + TQ_VARIANT + "_" + std::to_string(getpid()) +
-            "_" + name + "/";
+    r.dir = test_scratch_prefix("e2e_output") + name + "/";
     // Every folder made goes when the test process ends.
     static struct Made {
         std::vector<std::string> paths;

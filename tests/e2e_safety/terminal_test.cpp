@@ -28,6 +28,19 @@ struct PtyProgram {
     int master = -1;
     int slave = -1; // held open here, so the terminal's mode can be read after the exit
     std::string screen;
+    bool ended = false;
+    int status = 0;
+    // However the test leaves (a failed assertion returns at once), the
+    // program and its terminal go with it: no process stays behind.
+    ~PtyProgram() {
+        if (pid > 0 && !ended) {
+            kill(-pid, SIGKILL); // its session, emulator included
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (slave >= 0) close(slave);
+        if (master >= 0) close(master);
+    }
 };
 
 // Starts the deliverable as the session leader of a new pseudo-terminal;
@@ -63,17 +76,28 @@ bool pty_start(PtyProgram* p, const WorkDir& dir, rlim_t file_limit = 0) {
     return p->pid > 0;
 }
 
-// Reads the screen until it holds text (true) or 60 s pass (false).
+// Adds what the program writes within 100 ms to the screen; false once the
+// program has ended and its screen is read to the end.
+bool pty_read(PtyProgram* p) {
+    pollfd f{p->master, POLLIN, 0};
+    if (poll(&f, 1, 100) > 0) {
+        char buffer[4096];
+        ssize_t n = read(p->master, buffer, sizeof buffer);
+        if (n > 0) {
+            p->screen.append(buffer, size_t(n));
+            return true;
+        }
+    }
+    if (!p->ended) p->ended = waitpid(p->pid, &p->status, WNOHANG) == p->pid;
+    return !p->ended;
+}
+
+// Reads the screen until it holds text (true), or the program has ended or
+// 60 s pass (false).
 bool pty_wait_for(PtyProgram* p, const std::string& text) {
     for (int waited = 0; waited < 600; waited++) {
         if (p->screen.find(text) != std::string::npos) return true;
-        pollfd f{p->master, POLLIN, 0};
-        if (poll(&f, 1, 100) > 0) {
-            char buffer[4096];
-            ssize_t n = read(p->master, buffer, sizeof buffer);
-            if (n > 0) p->screen.append(buffer, size_t(n));
-            if (n <= 0 && errno != EINTR && errno != EAGAIN) return false;
-        }
+        if (!pty_read(p)) return p->screen.find(text) != std::string::npos;
     }
     return false;
 }
@@ -82,26 +106,14 @@ bool pty_wait_for(PtyProgram* p, const std::string& text) {
 // The terminal stays open (closing the master side would hang it up), so its
 // mode can still be read.
 int pty_finish(PtyProgram* p) {
-    int status = 0;
-    bool ended = false;
-    for (int waited = 0; waited < 600; waited++) {
-        pollfd f{p->master, POLLIN, 0};
-        if (poll(&f, 1, 100) > 0) {
-            char buffer[4096];
-            ssize_t n = read(p->master, buffer, sizeof buffer);
-            if (n > 0) {
-                p->screen.append(buffer, size_t(n));
-                continue;
-            }
-        }
-        if (ended) break;
-        ended = waitpid(p->pid, &status, WNOHANG) == p->pid;
+    for (int waited = 0; waited < 600 && pty_read(p); waited++) {
     }
-    if (!ended) {
+    if (!p->ended) {
         kill(p->pid, SIGKILL);
-        waitpid(p->pid, &status, 0);
+        waitpid(p->pid, &p->status, 0);
+        p->ended = true;
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return WIFEXITED(p->status) ? WEXITSTATUS(p->status) : -1;
 }
 
 bool line_mode_with_echo(int fd) {
@@ -128,8 +140,6 @@ TEST(Terminal, CtrlCAtAPromptLeavesTheInputColourBehind) {
     EXPECT_EQ(pty_finish(&p), 128 + SIGINT) << p.screen;
     EXPECT_TRUE(colours_reset(p.screen)) << p.screen;
     EXPECT_TRUE(line_mode_with_echo(p.slave));
-    close(p.slave);
-    close(p.master);
 }
 
 TEST(Terminal, SignalAtTheKeyWaitGivesLineModeAndEchoBack) {
@@ -155,8 +165,6 @@ TEST(Terminal, SignalAtTheKeyWaitGivesLineModeAndEchoBack) {
         EXPECT_EQ(pty_finish(&p), 128 + c.signal_number) << p.screen;
         EXPECT_TRUE(line_mode_with_echo(p.slave)) << c.signal_number;
         EXPECT_TRUE(colours_reset(p.screen)) << p.screen;
-        close(p.slave);
-        close(p.master);
     }
 }
 
@@ -190,8 +198,6 @@ TEST(Terminal, CtrlCWhileAFileIsBeingWrittenKeepsTheEarlierFile) {
         if (e.path().filename().string()[0] == '.') left++;
     EXPECT_EQ(left, 0);
     EXPECT_TRUE(line_mode_with_echo(p.slave));
-    close(p.slave);
-    close(p.master);
 }
 
 namespace {
@@ -213,11 +219,14 @@ int files_left(const WorkDir& dir, bool swap_only) {
     return n;
 }
 
-// Waits up to 5 minutes for the run's first swap file.
-bool wait_for_swap_file(const WorkDir& dir) {
+// Waits up to 5 minutes for the run's first swap file, reading the screen;
+// false at once when the run has ended or waits for a key (it failed: the
+// screen tells why).
+bool pty_wait_for_swap_file(PtyProgram* p, const WorkDir& dir) {
     for (int waited = 0; waited < 3000; waited++) {
         if (files_left(dir, true) > 0) return true;
-        usleep(100000);
+        if (!pty_read(p) || p->screen.find("Press any key to continue") != std::string::npos)
+            return false;
     }
     return false;
 }
@@ -239,7 +248,7 @@ TEST(Terminal, EveryEndingSignalRemovesTheSwapFiles) {
         ASSERT_TRUE(pty_wait_for(&p, "option: ")) << p.screen;
         ASSERT_EQ(write(p.master, BASIC_SWAP_RUN.data(), BASIC_SWAP_RUN.size()),
                   ssize_t(BASIC_SWAP_RUN.size()));
-        ASSERT_TRUE(wait_for_swap_file(dir)) << p.screen;
+        ASSERT_TRUE(pty_wait_for_swap_file(&p, dir)) << p.screen;
         if (c.typed)
             ASSERT_EQ(write(p.master, "\x1c", 1), 1);
         else
@@ -247,8 +256,6 @@ TEST(Terminal, EveryEndingSignalRemovesTheSwapFiles) {
         EXPECT_EQ(pty_finish(&p), 128 + c.signal_number) << p.screen;
         EXPECT_EQ(files_left(dir, false), 0) << c.signal_number;
         EXPECT_TRUE(line_mode_with_echo(p.slave));
-        close(p.slave);
-        close(p.master);
     }
 }
 
@@ -281,22 +288,38 @@ TEST(Pipe, ClosedOutputPipeEndsTheRunAndRemovesItsFiles) {
         _exit(98);
     }
     ASSERT_GT(pid, 0);
-    close(out[1]);
-    // Take the output while the run starts, as a pager would, then go away.
-    fcntl(out[0], F_SETFL, O_NONBLOCK);
-    bool swapping = false;
-    for (int waited = 0; waited < 3000 && !swapping; waited++) {
-        char buffer[4096];
-        while (read(out[0], buffer, sizeof buffer) > 0) {
+    // However the test leaves, the program does not stay behind.
+    struct Reaped {
+        pid_t pid;
+        bool ended = false;
+        int status = 0;
+        ~Reaped() {
+            if (ended) return;
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
         }
+        bool end_seen() { return ended || (ended = waitpid(pid, &status, WNOHANG) == pid); }
+    } run{pid};
+    close(out[1]);
+    // Take the output while the run starts, as a pager would, then go away;
+    // a run that ends before its first swap file has failed.
+    fcntl(out[0], F_SETFL, O_NONBLOCK);
+    std::string screen;
+    bool swapping = false;
+    for (int waited = 0; waited < 3000 && !swapping && !run.end_seen(); waited++) {
+        char buffer[4096];
+        for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+            screen.append(buffer, size_t(n));
         swapping = files_left(dir, true) > 0;
         if (!swapping) usleep(100000);
     }
     close(out[0]);
-    EXPECT_TRUE(swapping);
-    // The run prints its progress within seconds.
-    const int status = wait_for_exit(pid);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGPIPE);
+    ASSERT_TRUE(swapping) << screen;
+    // The run prints its progress within seconds; give it five minutes.
+    for (int waited = 0; waited < 3000 && !run.end_seen(); waited++)
+        usleep(100000);
+    ASSERT_TRUE(run.ended) << "the run did not end\n" << screen;
+    ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status);
+    EXPECT_EQ(WEXITSTATUS(run.status), 128 + SIGPIPE);
     EXPECT_EQ(files_left(dir, false), 0);
 }

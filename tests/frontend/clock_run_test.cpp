@@ -11,6 +11,7 @@
 
 #include "bignum/bignum.h"
 #include "frontend/frontend.h"
+#include "harness/scratch.h"
 
 namespace {
 
@@ -95,8 +96,8 @@ TEST(RunSummary, BenchmarkTables) {
 struct TempDir {
     std::string path;
     TempDir() {
-        char name[] = "/tmp/tq_frontend_XXXXXX";
-        path = mkdtemp(name);
+        std::string name = test_scratch_prefix("frontend") + "XXXXXX";
+        path = mkdtemp(name.data());
     }
     ~TempDir() {
         std::string cmd = "chmod -R u+w '" + path + "'; rm -rf '" + path + "'";

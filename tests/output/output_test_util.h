@@ -12,11 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "harness/scratch.h"
 #include "output/output.h"
-
-// The test process's id, read before any death-test child is forked: a
-// child's folders carry its parent's id, so the parent can remove them.
-inline const pid_t test_process_id = getpid();
 
 // A folder of the running test, emptied at its first use (tests of one binary
 // may run at once).
@@ -29,8 +26,7 @@ inline std::string test_dir() {
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
     for (char& c : name)
         if (c == '/') c = '_';
-    std::string d = ::testing::TempDir() + "tq_out_" + TQ_VARIANT + "_" +
-                    std::to_string(test_process_id) + "_" + name + "/";
+    std::string d = test_scratch_prefix("out") + name + "/";
     // One folder at a time: the previous test's goes when the next starts,
     // the last one when the process ends (death-test children _Exit first).
     struct Made {

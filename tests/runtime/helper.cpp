@@ -1,9 +1,9 @@
 #include "helper.h"
 
+#include "harness/scratch.h"
 #include "runtime/runtime.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,10 +48,7 @@ int helper_register(const char* name, HelperCase run) {
 HelperResult run_helper(const char* name, const std::string& input) {
     static std::atomic<int> counter{0};
     static const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    std::string base = (std::filesystem::temp_directory_path() /
-                        ("tq_rt_" + std::to_string(stamp) + "_" + std::to_string(counter++)))
-                           .string();
+    std::string base = test_scratch_prefix("rt") + std::to_string(counter++);
     std::string in = base + ".in", out = base + ".out", code = base + ".code";
     {
         std::ofstream f(in, std::ios::binary);

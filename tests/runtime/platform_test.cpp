@@ -1,5 +1,6 @@
 // The platform layer's files, processors and clocks, as the swap files, the
 // digit files and the clock measurement use them.
+#include "harness/scratch.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
 
@@ -17,11 +18,9 @@ struct ScratchDir {
     std::wstring base;
     ScratchDir() {
         auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        std::string tmp = std::filesystem::temp_directory_path().string(); // ASCII
-        std::string tail = "/tq_plat_" + std::to_string(stamp);
-        narrow = tmp + tail + "_\xc3\xa9";
-        base = std::wstring(tmp.begin(), tmp.end()) + std::wstring(tail.begin(), tail.end()) +
-               L"_\u00e9";
+        std::string head = test_scratch_prefix("plat") + std::to_string(stamp); // ASCII
+        narrow = head + "_\xc3\xa9";
+        base = std::wstring(head.begin(), head.end()) + L"_\u00e9";
     }
     ~ScratchDir() { std::filesystem::remove_all(std::filesystem::u8path(narrow)); }
     std::wstring wide(const wchar_t* name = nullptr) const {

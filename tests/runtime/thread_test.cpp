@@ -205,6 +205,23 @@ TEST(Threads, ManyForksReuseTheWaitingThreads) {
     }
 }
 
+// A fork (a death test's) after threads have run: the child inherits no
+// waiting thread that is not there, so its own starts run and join (a start
+// handed to a missing worker would wait forever), also under qemu-user.
+static void fork_tree_and_exit() {
+    Node child{3, 0};
+    fork_tree(&child);
+    std::_Exit(child.leaves == 8 ? 0 : 1);
+}
+
+TEST(Threads, AForkedChildRunsItsOwnThreads) {
+    Node root = {3, 0};
+    fork_tree(&root); // leaves waiting threads behind
+    EXPECT_EXIT(fork_tree_and_exit(), ::testing::ExitedWithCode(0), "");
+    fork_tree(&root); // and new ones come for the parent
+    EXPECT_EQ(root.leaves, 8u);
+}
+
 #if defined(TQ_TARGET_SSE41) || defined(TQ_TARGET_SSE3)
 TEST(Threads, AWaitingThreadTakesEachStartersFloatingPointMode) {
     unsigned saved = _mm_getcsr();
