@@ -62,7 +62,17 @@ bool writable_for_the_program(const std::string& folder) {
 struct PipedProgram {
     pid_t pid = -1;
     int input = -1;
+    bool reaped = false;
     const WorkDir& dir;
+    // However the test leaves (a failed assertion returns at once), the
+    // program goes with it: no process stays behind.
+    ~PipedProgram() {
+        if (input >= 0) close(input);
+        if (pid > 0 && !reaped) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
     explicit PipedProgram(const WorkDir& d) : dir(d) {
         int in[2];
         if (pipe(in) != 0) return;
@@ -97,7 +107,9 @@ struct PipedProgram {
     // Ends the input and waits up to 5 minutes for the exit code.
     int finish() {
         close(input);
+        input = -1;
         const int status = wait_for_exit(pid);
+        reaped = true;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 };
