@@ -7,6 +7,7 @@
 #include <random>
 
 #include "constants/catalan/catalan.h"
+#include "output/output_test_util.h"
 #include "pi/pi_test_util.h"
 
 namespace {
@@ -126,6 +127,24 @@ TEST(CatalanAgm, LogOfScaledTerm) {
     bigfloat_release(&s);
     bigfloat_release(&x);
     EXPECT_EQ(heap->live_blocks, 0u);
+}
+
+// Wrong products never let the pair agree; the AGM then ends the run after
+// its pass limit instead of spinning. A limit below the passes the log term
+// needs shows that end.
+void agm_of_a_far_pair_with_two_passes() {
+    Heap* heap = pi_test_heap();
+    BigFloat s;
+    BigFloat x;
+    bigfloat_set_u32(heap, &s, 1);
+    s.exponent = 40;
+    bigfloat_set_u32(heap, &x, 4);
+    catalan_agm_max_passes = 2;
+    catalan_agm_log_ram(heap, &s, &x, 3, 0, 0);
+}
+
+TEST(CatalanAgmDeathTest, APairThatNeverAgreesEndsTheRun) {
+    EXPECT_EXIT_OUTPUT(agm_of_a_far_pair_with_two_passes(), "", 1, "The AGM does not converge.");
 }
 
 TEST(CatalanAgm, SumAndDifferencePosition) {

@@ -79,7 +79,12 @@ void catalan_lupas_series_ram(Heap* heap, BigFloat* T, BigFloat* Q, uint64_t p, 
 // ---------------------------------------------------------------------------
 
 // a = AGM(a, b), b = the last geometric mean, at p + 8 words. Returns the top
-// words in which the last pair agreed.
+// words in which the last pair agreed. A pair that still disagrees after three
+// times the passes a true AGM needs (its products were wrong) ends the run
+// with "Critical Algorithmic Failure: ".
+// The passes after which the AGM gives up; 0 (always, but in tests that show
+// the failure's end) for the bound from the precision.
+extern uint64_t catalan_agm_max_passes;
 uint64_t catalan_agm_log_ram(Heap* heap, BigFloat* a, BigFloat* b, uint64_t p, uint32_t k,
                              int32_t status_level);
 // sum = a + b (both >= 0) over the top V + 3 word positions; returns the

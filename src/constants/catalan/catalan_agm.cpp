@@ -12,6 +12,7 @@
 // started from a double at one word; each level doubles the correct words
 // (n from floor(n/2) + 1, and 2 from 1). In Basic Swap mode the numbers wait
 // in swap between the products; the products and their words are the same.
+#include <bit>
 #include <cmath>
 #include <cwchar>
 
@@ -164,6 +165,8 @@ void catalan_agm_invsqrt_swap(Heap* heap, BigFloat* x, BigFloat* y, uint64_t n, 
     newton_step(heap, x, y, n, m, k, true);
 }
 
+uint64_t catalan_agm_max_passes = 0;
+
 // The passes of the AGM; swap parks the pair and the means in swap between
 // the products.
 static uint64_t agm_log(Heap* heap, BigFloat* a, BigFloat* b, uint64_t p, uint32_t k,
@@ -173,7 +176,18 @@ static uint64_t agm_log(Heap* heap, BigFloat* a, BigFloat* b, uint64_t p, uint32
     const bool show = status_level >= 1;
     int64_t top_agreed = (int64_t)V; // B: the lower top of the pair
     int64_t W = 0;
+    // AGM(s, 4) with log2(s) below 2^7 V bits closes the gap between the pair
+    // in about log2 log2(s) passes and then doubles the agreed words with
+    // each pass: about 2 log2(32 V) in all. Wrong products (a fault of the
+    // hardware) never let the pair agree; three times that ends such a run
+    // instead of letting it spin.
+    const uint64_t pass_limit = catalan_agm_max_passes
+                                    ? catalan_agm_max_passes
+                                    : 3 * (uint64_t)std::bit_width(32 * V) + 32;
     for (uint64_t pass = 0;; pass++) {
+        if (pass == pass_limit)
+            fatal_assertion(L"Critical Algorithmic Failure: ", L"Catalan's Constant",
+                            L"The AGM does not converge.");
         if (show) {
             wchar_t text[48];
             std::swprintf(text, 48, L"( %llu )", (unsigned long long)pass);
