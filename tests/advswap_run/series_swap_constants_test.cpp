@@ -3,7 +3,8 @@
 // small enough that the series really halves and merges in swap: the same
 // value to the working precision, the same decimal digits, no pool block and
 // no swap file left. Compute and verify of e in both swap modes against the
-// reference digits, and a forced mismatch that fails the run.
+// reference digits, with the driver's lines in order, and a forced mismatch
+// that fails the run.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -183,9 +184,20 @@ TEST(SeriesSwapConstants, ComputeAndVerifyInBothSwapModes) {
                 run_test_hooks.verify_fault = false;
             run_exit_code = 0;
             VerifyRun r(mode, digits, mode == MODE_BASIC_SWAP ? 512 << 10 : 160 << 10);
+            StatusLine* line = status_line_current();
+            const size_t segments = line->segment_count;
             testing::internal::CaptureStdout();
             e_dispatch(&r.s);
             std::string out = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(line->segment_count, segments) << mode;
+            // The driver's own lines, in the order of every mode, at status 0.
+            size_t at = 0;
+            for (const char* phrase :
+                 {"Summing Series:  3,818 terms\n", "Final Division - 1/exp(-1)...\n",
+                  "Final Division - exp(1)...\n", "Compute + Verify:  ", "The digits "}) {
+                at = out.find(phrase, at);
+                ASSERT_NE(at, std::string::npos) << mode << ": " << phrase << "\n" << out;
+            }
             EXPECT_EQ(r.digits("Dec", "Computation"), dec.substr(0, digits)) << mode;
             if (fault) {
                 EXPECT_NE(r.digits("Dec", "Verification"), dec.substr(0, digits)) << mode;

@@ -58,42 +58,23 @@ void e_push_multiplying(uint64_t pp);
 // status line; status > 0: the marks of the top level.
 void e_series_ram(const ESeries* s, Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pp, uint32_t k,
                   bool show, int32_t status);
-// x = 2 + x for 1/2 <= x < 1: the word 2 directly above the top word (the
-// block of a quotient keeps spare words).
+// x = 2 + x for 1/2 <= x < 1: the word 2 directly above the top word (a
+// quotient keeps spare words above it, in its block or in its file).
 void e_put_integer_word(BigFloat* x);
+void e_put_integer_word(SwapFloat* x);
 
-// Basic Swap: [first, last) halved down to step->ram_depth (ranges of
-// E_SPLIT_MT_TERMS or more), each finished left half waiting in swap, the
-// leaves summed by e_split_top and Q's low zero words dropped; the merges
-// exact (series_merge_tq_swap).
-void e_split_swap(const ESeries* s, Heap* heap, uint64_t first, uint64_t last, BigFloat* T,
-                  BigFloat* Q, const SeriesPlanStep* step, uint32_t depth, int32_t levels,
-                  int32_t status);
-// e_series_ram in Basic Swap mode: the series halved E_SWAP_HALVINGS times.
+// The whole series in Basic Swap mode: halved E_SWAP_HALVINGS times, each
+// finished left half waiting in swap, the leaves summed by e_split_top and
+// Q's low zero words dropped; the merges exact (series_merge_tq_swap).
 void e_series_swap(const ESeries* s, Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pp, uint32_t k,
                    bool show, int32_t status);
-
-// Advanced Swap: the upper level (upper: halved to step->hntt_depth, the
-// leaves handed to the lower level under a ":" mark when step->hntt_overflow)
-// or the lower level (halved to step->ram_depth, the leaves summed by
-// e_split_top and stored, Q's low zero words dropped); ranges of
-// E_SPLIT_MT_TERMS or more split; the merges exact and out of core.
-void e_split_advswap(const ESeries* s, Heap* heap, uint64_t first, uint64_t last, SwapFloat* T,
-                     SwapFloat* Q, const SeriesPlanStep* step, uint32_t depth, int32_t levels,
-                     int32_t status, bool upper);
+// The whole series in Advanced Swap mode, T and Q new swap numbers: halved on
+// swap numbers e_upper_depth_advswap times (the leaves under a ":" mark),
+// then E_SWAP_HALVINGS more, the leaves summed by e_split_top and stored, Q's
+// low zero words dropped; the merges exact and out of core.
+void e_series_advswap(const ESeries* s, Heap* heap, SwapFloat* T, SwapFloat* Q, uint64_t pp,
+                      uint32_t k, bool show, int32_t status);
 // Halvings of the operand size (pp + 100) / 2, 10 words added at each, after
 // which one Hybrid NTT product of it fits free_bytes. A pool too small even
 // for a product of 10 words ends the run with "Insufficient Memory...".
 uint32_t e_upper_depth_advswap(uint64_t pp, uint32_t k, uint64_t free_bytes);
-// e_series_ram in Advanced Swap mode, T and Q new swap numbers.
-void e_series_advswap(const ESeries* s, Heap* heap, SwapFloat* T, SwapFloat* Q, uint64_t pp,
-                      uint32_t k, bool show, int32_t status);
-// d = (1/d) f at pp words (f unchanged); show: "Iterating: ", then
-// "Multiplying...  " with the size, popped at the end.
-void e_quotient_advswap(Heap* heap, SwapFloat* d, const SwapFloat* f, uint64_t pp, uint32_t k,
-                        int32_t status, bool show);
-// x = 2 + x for 1/2 <= x < 1: the word 2 written just above the top word
-// (a product keeps room for it in its file).
-void e_put_integer_word_advswap(SwapFloat* x);
-// A compute-and-verify phase: its title line and a new timed phase.
-void e_verify_phase(const wchar_t* title);

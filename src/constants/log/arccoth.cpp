@@ -45,7 +45,7 @@ void arccoth_eval(Heap* heap, uint32_t n, typename M::Number* result, uint64_t p
         status_push_number(series_status_digits(p), 'Y', 1);
     }
     log_multiply(heap, result, &Q, p, threads, status);
-    log_release(&Q);
+    M::release(&Q);
     M::compact(result);
     if (status > 0) {
         series_status_pop(2);

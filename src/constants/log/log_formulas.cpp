@@ -36,7 +36,7 @@ void log_compute(const LogFormula* f, Heap* heap, typename M::Number* out, uint6
         M::arccoth(heap, term->n, &t, pw, k, status);
         log_scale(heap, &t, term->c, pw);
         log_combine(heap, out, &t, term->subtract != 0, pw);
-        log_release(&t);
+        M::release(&t);
         M::compact(out);
         // The last sum stays where it was made: Basic Swap returns it in RAM.
         if (i + 1 < f->count) M::to_swap(out);

@@ -26,6 +26,9 @@ const VerifyCoefficients LOG10_VERIFY = {239, 478, 59, 180, 113, 126, 33, 206, 1
 
 namespace {
 
+// The test hook's fault in the verification result: bits of its middle word.
+constexpr uint32_t LOG_VERIFY_FAULT = 0x5A5A5A5Au;
+
 template <class M>
 void scaled_value(Heap* heap, uint32_t n, uint32_t c, typename M::Number* x, uint64_t p, uint32_t k,
                   int32_t status) {
@@ -45,12 +48,12 @@ void shared_value(Heap* heap, uint32_t n, typename M::Number* A, typename M::Num
     M::arccoth(heap, n, &V, p, k, status);
     log_multiple(heap, &V, a, &X, p);
     log_combine(heap, A, &X, a_subtracts, p);
-    log_release(&X);
+    M::release(&X);
     M::to_swap(A);
     log_multiple(heap, &V, b, &X, p);
-    log_release(&V);
+    M::release(&V);
     log_combine(heap, B, &X, !a_subtracts, p);
-    log_release(&X);
+    M::release(&X);
     M::to_swap(B);
     M::compact(A, B);
 }
@@ -70,23 +73,12 @@ void log_verify(ComputeSettings* settings, const VerifyCoefficients* c) {
     shared_value<M>(heap, 4801, &A, &B, c->a4801, c->b4801, false, p, k, status);
     shared_value<M>(heap, 8749, &A, &B, c->a8749, c->b8749, true, p, k, status);
     timer_print_labeled(L"Compute + Verify", start);
-    if (run_test_hooks.verify_fault) M::corrupt(heap, &B);
-
+    if (run_test_hooks.verify_fault) {
+        M::corrupt(heap, &B, LOG_VERIFY_FAULT);
+        M::to_swap(&B);
+    }
     console_print(L"\n");
-    M::write_hex(settings, &A, c->integer_digits, 0, status);
-    M::write_hex(settings, &B, c->integer_digits, 1, status);
-    console_print(L"\n");
-    BaseConversionTable table;
-    M::build_table(heap, &A, &table, k, status);
-    M::write_dec(settings, &A, c->integer_digits, &table, 0, status);
-    uint64_t key1 = run_last_digits_key(settings);
-    console_print(L"\n");
-    M::table_to_swap(&table);
-    M::write_dec(settings, &B, c->integer_digits, &table, 1, status);
-    uint64_t key2 = run_last_digits_key(settings);
-    console_print(L"\n");
-    run_verify_verdict(settings, key1, key2);
-    M::release_table(&table);
+    mode_write_verified<M>(settings, &A, &B, c->integer_digits);
 }
 
 } // namespace
