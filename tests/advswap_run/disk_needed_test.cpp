@@ -20,15 +20,16 @@ struct Case {
 };
 
 // Basic Swap at 100,000 digits (10,400 words); Advanced Swap at 250,000,
-// where the 256 KiB stripe of every file no longer outweighs the numbers; the
-// Lupas series in Basic Swap at 400,000, where its merges in swap, not the
-// conversion, hold the most.
+// where the 256 KiB stripe of every file no longer outweighs the numbers (e's
+// compute and verify at 1,000,000: it holds ten files at once, 2.5 MiB of
+// stripes, more than its 250,000-digit numbers); the Lupas series in Basic
+// Swap at 400,000, where its merges in swap, not the conversion, hold the most.
 const Case CASES[] = {
     {CONSTANT_SQRT, 0, MODE_BASIC_SWAP, 100000},     {CONSTANT_SQRT, 0, MODE_ADVANCED_SWAP, 250000},
     {CONSTANT_GOLDEN, 0, MODE_BASIC_SWAP, 100000},   {CONSTANT_GOLDEN, 0, MODE_ADVANCED_SWAP, 250000},
     {CONSTANT_E, 0, MODE_BASIC_SWAP, 100000},        {CONSTANT_E, 0, MODE_ADVANCED_SWAP, 250000},
     {CONSTANT_E, 1, MODE_BASIC_SWAP, 100000},        {CONSTANT_E, 1, MODE_ADVANCED_SWAP, 250000},
-    {CONSTANT_E, 2, MODE_BASIC_SWAP, 100000},        {CONSTANT_E, 2, MODE_ADVANCED_SWAP, 250000},
+    {CONSTANT_E, 2, MODE_BASIC_SWAP, 100000},        {CONSTANT_E, 2, MODE_ADVANCED_SWAP, 1000000},
     {CONSTANT_PI, 0, MODE_BASIC_SWAP, 100000},       {CONSTANT_PI, 0, MODE_ADVANCED_SWAP, 250000},
     {CONSTANT_PI, 1, MODE_BASIC_SWAP, 100000},       {CONSTANT_PI, 1, MODE_ADVANCED_SWAP, 250000},
     {CONSTANT_LOG2, 0, MODE_BASIC_SWAP, 100000},     {CONSTANT_LOG2, 0, MODE_ADVANCED_SWAP, 250000},
