@@ -139,7 +139,7 @@ int64_t mantissa_multiply_attempt(Heap* heap, const Mantissa* a, const Mantissa*
     mantissa_clear(out);
     const uint64_t d = a->length, e = b->length;
     if (d == 0 || e == 0 || cut >= d + e) return 0;
-    if (mul_multiply_takes_swap_route(a, b))
+    if (mul_multiply_takes_swap_route(heap, a, b, cut, threads))
         return mantissa_multiply_attempt_swap(heap, a, b, out, cut, attempt, threads);
     mantissa_make_resident(heap, (Mantissa*)a, 1);
     mantissa_make_resident(heap, (Mantissa*)b, 1);

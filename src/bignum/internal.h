@@ -61,8 +61,10 @@ inline void mul_longer_first(const Mantissa** a, const Mantissa** b) {
 // only in swap and long enough for the Hybrid NTT are multiplied from their
 // stores into a new store. Same result codes as the kernels.
 bool mul_square_takes_swap_route(const Mantissa* x);
-// a is the longer operand.
-bool mul_multiply_takes_swap_route(const Mantissa* a, const Mantissa* b);
+// a is the longer operand. Operands more than four times apart take the swap
+// route only when the pool cannot hold their product in RAM.
+bool mul_multiply_takes_swap_route(Heap* heap, const Mantissa* a, const Mantissa* b, uint64_t cut,
+                                   uint32_t threads);
 int64_t mantissa_square_attempt_swap(Heap* heap, const Mantissa* src, Mantissa* dst, uint64_t cut,
                                      uint32_t attempt, uint32_t threads);
 int64_t mantissa_multiply_attempt_swap(Heap* heap, const Mantissa* a, const Mantissa* b,

@@ -2,7 +2,8 @@
 // their swap stores, long enough for the Hybrid NTT, are multiplied from swap
 // without being made resident, and the result gets a new store of its own.
 // The pool's free bytes decide between the product with a RAM working set and
-// the one in a single out-of-core buffer.
+// the one in a single out-of-core buffer. Operands more than four times apart
+// are multiplied in RAM unless the pool cannot hold that product.
 //
 // The third attempt works on doubled operands. Here they are new temporary
 // stores: an operand's own store is never written, so no attempt can leave a
@@ -76,6 +77,18 @@ void adopt_swap_result(Mantissa* dst, SwapStore* store, uint64_t length, bool qu
     if (quarter) quarter_swap(heap, dst);
 }
 
+// Pool bytes of the RAM route of a d x e product (d >= e): both operands made
+// resident, the product block and the unbalanced kernel's share, which is
+// the larger of its two shapes: chunks (one e x e product, a 2e-word
+// temporary and, under a cut, the whole uncut product) or one transform of
+// the whole product where the cut brings the lengths within four times.
+uint64_t ram_route_bytes(uint64_t d, uint64_t e, uint64_t cut, uint32_t threads) {
+    const uint64_t chunks = mulsize_multiply_memory(e, threads) + 8 * e + 4 * (d + e);
+    const uint64_t whole = mulsize_multiply_memory((d + e) / 2 + 1, threads);
+    return 4 * (d + 2) + 4 * (e + 2) + 4 * (d + e - cut + 2) + (chunks > whole ? chunks : whole) +
+           3 * heap_block_overhead(8);
+}
+
 } // namespace
 
 bool mul_square_takes_swap_route(const Mantissa* x) {
@@ -83,10 +96,16 @@ bool mul_square_takes_swap_route(const Mantissa* x) {
            x->length >= mul_swap_square_min_words;
 }
 
-bool mul_multiply_takes_swap_route(const Mantissa* a, const Mantissa* b) {
-    return a->words == nullptr && b->words == nullptr && a->swap_store && b->swap_store &&
-           a->length >= mul_swap_multiply_min_words && b->length >= mul_swap_multiply_min_words &&
-           a->length <= SWAP_ROUTE_MAX_RATIO * b->length;
+bool mul_multiply_takes_swap_route(Heap* heap, const Mantissa* a, const Mantissa* b, uint64_t cut,
+                                   uint32_t threads) {
+    if (!(a->words == nullptr && b->words == nullptr && a->swap_store && b->swap_store &&
+          a->length >= mul_swap_multiply_min_words && b->length >= mul_swap_multiply_min_words))
+        return false;
+    if (a->length <= SWAP_ROUTE_MAX_RATIO * b->length) return true;
+    // More unequal operands go through RAM, the faster way, while the pool
+    // holds that product; otherwise the swap routes, which fit the pool.
+    return heap != nullptr &&
+           ram_route_bytes(a->length, b->length, cut, threads) > heap_free_bytes(heap);
 }
 
 int64_t mantissa_square_attempt_swap(Heap* heap, const Mantissa* src, Mantissa* dst, uint64_t cut,

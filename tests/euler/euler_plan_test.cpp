@@ -4,10 +4,12 @@
 // when even single terms do not fit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "constants/euler/euler_internal.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -124,6 +126,27 @@ TEST(EulerPlan, SeriesCBlocks) {
             }
         }
     }
+}
+
+// Basic Swap, 50,000,000 digits without refinement on 2 threads (a = 25,
+// p = 5,190,516 words) in the pool of its estimate: the first truncated step
+// holds numbers of over half a million words in each of its threaded
+// quarters, so it halves or merges in swap like the exact steps before it
+// (run and merged whole in RAM it ended the run in "Memory Allocation
+// Failure." at 9%); the short steps of the tail still run whole in RAM.
+TEST(EulerPlan, TruncatedStepsGoToSwapWhenThePoolIsShort) {
+    const uint64_t words = settings_precision_of(50000000);
+    const uint64_t pool = mulsize_hntt_bytes(words, 1) + POOL_OVERHEAD_BYTES;
+    const uint32_t a = 25;
+    SeriesPlan plan;
+    euler_series_ab_part1_plan(&plan, pool, words + 2, a, euler_ab_term_size(a, 1ull << a), 2, 2);
+    std::vector<SeriesPlanStep> v = steps_of(&plan);
+    auto first =
+        std::find_if(v.begin(), v.end(), [](const SeriesPlanStep& s) { return s.float_level > 0; });
+    ASSERT_NE(first, v.end());
+    EXPECT_TRUE(first->ram_depth > 0 || first->swap_merge) << first->first;
+    EXPECT_EQ(v.back().ram_depth, 0u);
+    EXPECT_EQ(v.back().swap_merge, 0u);
 }
 
 // Basic Swap: the first series C block (w = p = 100 words) needs

@@ -152,6 +152,40 @@ TEST(SwapProducts, OutOfCoreEntriesTrimAndReportLengths) {
     EXPECT_TRUE(disks.files().empty());
 }
 
+// Operands more than four times apart are multiplied in RAM while the pool
+// holds that product (the product lands in RAM); a pool that holds only a
+// swap product's working set sends them through the swap routes instead of
+// ending the run.
+TEST(SwapProducts, UnequalOperandsLeaveRamWhenThePoolCannotHoldTheirProduct) {
+    LowSwapRoutes low;
+    SwapDisks disks(1);
+    std::mt19937_64 g(84);
+    const uint64_t la = 5000, lb = 900;
+    Words a = make_operand(g, la, Pattern::Random), b = make_operand(g, lb, Pattern::AllOnes);
+    a.back() |= 1;
+    for (uint64_t cut : {uint64_t(0), uint64_t(2000)}) {
+        Words exact = exact_upper(a, b, cut);
+        const uint64_t swap_pool = swapmul_multiply_ram_bytes(la, lb, cut, 0) + 4096;
+        for (uint64_t pool : {uint64_t(64) << 20, swap_pool}) {
+            Heap heap;
+            ASSERT_EQ(heap_init(nullptr, &heap, pool), 0);
+            Mantissa ma = swap_mantissa(a), mb = swap_mantissa(b), out{};
+            mantissa_multiply(&heap, &ma, &mb, &out, cut, 0);
+            EXPECT_EQ(out.words == nullptr, pool == swap_pool) << "cut " << cut;
+            if (cut == 0)
+                EXPECT_EQ(words_of(out), trim(exact));
+            else
+                EXPECT_TRUE(close_below(words_of(out), exact)) << "cut " << cut;
+            mantissa_release(&out);
+            mantissa_release(&ma);
+            mantissa_release(&mb);
+            EXPECT_EQ(heap.live_blocks, 0u);
+            heap_destroy(&heap);
+        }
+    }
+    EXPECT_TRUE(disks.files().empty());
+}
+
 uint32_t hook_failures = 0;
 int64_t fail_twice(uint32_t attempt, int64_t code) {
     if (code == 0 && attempt < 2 && hook_failures < 2) {

@@ -88,12 +88,13 @@ inline std::pair<bool, bool> plan_swap_use(SeriesPlan* plan) {
 }
 
 // The swap routes of the checked products from a few hundred words on, while
-// the record lives.
+// the record lives; the twiddles for every product size, unless the caller
+// builds its own.
 struct LowSwapRoutes {
-    LowSwapRoutes() {
+    explicit LowSwapRoutes(bool all_twiddles = true) {
         mul_swap_square_min_words = 200;
         mul_swap_multiply_min_words = 200;
-        fft_twiddles_ensure(FFT_TWIDDLE_CAP_WORDS);
+        if (all_twiddles) fft_twiddles_ensure(FFT_TWIDDLE_CAP_WORDS);
     }
     ~LowSwapRoutes() {
         mul_swap_square_min_words = SQR_HNTT_THRESHOLD;

@@ -38,19 +38,20 @@ uint64_t euler_series_ab_part1_plan(SeriesPlan* plan, uint64_t free_bytes, uint6
         st.first = f;
         st.last = l;
         st.float_level = (uint32_t)h;
-        if (h == 0) {
-            st.split_depth = (uint32_t)s;
-            if (mode == 2) {
-                // 28 bytes a word of D: the exact C, D, T, V hold 1 + 1 + 2 + 3
-                // times its words; 44 bytes a word of precision: eleven numbers.
-                uint64_t pw = st.precision;
-                uint64_t m1 = mulsize_multiply_memory(pw, (uint32_t)t);
-                uint64_t m2 = mulsize_multiply_memory_mt(pw, (uint32_t)t, 1, 1);
-                uint64_t m =
-                    (uint64_t)(28 * (euler_ab_factorial_size(l) - euler_ab_factorial_size(f))) +
-                    44 * pw + 1 + (m1 > m2 ? m1 : m2);
-                euler_plan_swap_fields(&st, m, free_bytes);
-            }
+        if (h == 0) st.split_depth = (uint32_t)s;
+        if (mode == 2) {
+            // 28 bytes a word of D: the exact C, D, T, V hold 1 + 1 + 2 + 3
+            // times its words; 44 bytes a word of precision: eleven numbers.
+            // A truncated step is costed as if exact: its numbers are those
+            // cut to the precision, and its thread halves each hold numbers
+            // of up to the precision, which the exact sizes bound.
+            uint64_t pw = st.precision;
+            uint64_t m1 = mulsize_multiply_memory(pw, (uint32_t)t);
+            uint64_t m2 = mulsize_multiply_memory_mt(pw, (uint32_t)t, 1, 1);
+            uint64_t m =
+                (uint64_t)(28 * (euler_ab_factorial_size(l) - euler_ab_factorial_size(f))) +
+                44 * pw + 1 + (m1 > m2 ? m1 : m2);
+            euler_plan_swap_fields(&st, m, free_bytes);
         }
         euler_plan_halvings(w, &threshold, &s, &h);
         series_plan_push(plan, &st);
