@@ -54,7 +54,9 @@ Words swap_product(const Words& a, const Words* b, uint64_t cut, uint64_t pool, 
     // The operands are unchanged and still held only in swap; the product too.
     EXPECT_EQ(ma.words, nullptr);
     EXPECT_EQ(words_of(ma), a);
-    if (b) EXPECT_EQ(words_of(mb), *b);
+    if (b) {
+        EXPECT_EQ(words_of(mb), *b);
+    }
     EXPECT_EQ(out.words, nullptr);
     Words w = words_of(out);
     mantissa_release(&out);

@@ -47,7 +47,9 @@ TEST_P(SwapMulConvolution, EqualsRamProduct) {
     Words b = c.square ? a : (c.ones ? Words(c.lb, ~0u) : random_words(g, c.lb));
     const uint64_t lb = c.square ? c.la : c.lb;
     Words expect = ram_product(a, b, c.cut, c.k, c.m, c.T, c.square);
-    if (c.cut == 0 && c.la + lb <= 5000) ASSERT_EQ(expect, ref_multiply(a, b));
+    if (c.cut == 0 && c.la + lb <= 5000) {
+        ASSERT_EQ(expect, ref_multiply(a, b));
+    }
     Words got = driver_product(disks, a, b, c.cut, c.k, c.m, c.S, c.T, c.square, c.five);
     expect_words_equal(got, expect);
 }
