@@ -42,16 +42,19 @@ template <bool PARK> struct InPool {
         }
         return baseconv_normalize(heap, x, P, k, status);
     }
-    static uint64_t hash_binary(Heap*, const BigFloat* x) {
+    // The integer goes back to swap once hashed, before the decimal words
+    // are allocated: the pool holds the conversion's working set, not both.
+    static uint64_t hash_binary(Heap*, BigFloat* x) {
         uint64_t L = x->mantissa.length;
-        return L ? baseconv_hash_binary(x->mantissa.words, L, 0) : 0;
+        uint64_t h = L ? baseconv_hash_binary(x->mantissa.words, L, 0) : 0;
+        if (PARK) mantissa_move_to_swap(nullptr, &x->mantissa, run_swap_disks);
+        return h;
     }
     static uint64_t words(const BigFloat* x) { return x->mantissa.length; }
     static uint32_t* create(Heap* heap, uint64_t n) { return heap_alloc_words(heap, n); }
     static void convert(Heap* heap, BigFloat* x, uint32_t* out, uint64_t n,
                         const BaseConversionTable* table, uint32_t k, int32_t status) {
         if (PARK) {
-            mantissa_move_to_swap(nullptr, &x->mantissa, run_swap_disks);
             baseconv_convert_swap(heap, &x->mantissa, out, n, table, k, status);
         } else {
             baseconv_convert(heap, &x->mantissa, out, n, table, k, status);
