@@ -166,7 +166,9 @@ TEST(ArccothPlan, SwapTypesMarkTheExactSteps) {
             hntt += st.hntt_depth;
         }
         EXPECT_GT(marked, 0u) << c.n << " " << c.type;
-        if (c.p > 1000000) EXPECT_GT(hntt, 0u) << "the large plan halves for the Hybrid NTT";
+        if (c.p > 1000000) {
+            EXPECT_GT(hntt, 0u) << "the large plan halves for the Hybrid NTT";
+        }
         series_plan_release(&plan);
         series_plan_release(&ram);
     }

@@ -196,11 +196,16 @@ void series_divide_ram(Heap* heap, const BigFloat* a, BigFloat* b, BigFloat* out
 void bigfloat_strip_low_zeros(Heap* heap, BigFloat* x);
 // A zero BigFloat of sign 1 with no words.
 BigFloat bigfloat_empty();
+// A swap number +0, owning no file.
+SwapFloat swapfloat_zero();
 // Thread levels of one merge product: t, or 0 below
 // SERIES_PRODUCT_THREADS_MIN_WORDS in the shorter operand.
 uint32_t series_product_threads(uint32_t t, uint64_t la, uint64_t lb);
 // Words of a status-line size: floor(words * 32 log10 2) + 1.
 int64_t series_status_digits(uint64_t words);
+// text, then the decimal digits of a size of `words` words (throttled redraw),
+// both yellow: the recursions' and merges' size marks (two status entries).
+void series_status_push_size(const wchar_t* text, uint64_t words);
 // "  ", the count of plan steps still waiting, " ": the drivers' progress
 // marker from status level 2 (three status entries).
 void series_status_push_steps_left(uint64_t left);
@@ -222,9 +227,11 @@ double series_stirling(double x);
 //
 // and the instance's own final formula turns T and Q into the constant.
 //
-//   driver      series_sum_ram            plan steps, last to first, each merged
-//                                         in front of the running T, Q
+//   driver      series_sum_ram, _swap,    plan steps, last to first, each merged
+//               _advswap                  in front of the running T, Q: one body
+//                                         over the mode (series_sum.cpp)
 //   step        series_step_ram           one step, exact or float, then merged
+//   swap halves series_split_swap         a step halved with its halves in swap
 //   float       series_split_float        marked halvings to the step's split_depth
 //               series_split_float_mt     one half on a new thread per level
 //               series_split_float_seq    plain recursion down to single terms
@@ -333,6 +340,12 @@ void series_split_float_mt(const SeriesDescriptor* s, Heap* heap, uint64_t first
                            BigFloat* T, BigFloat* Q, BigFloat* P, uint64_t c, int32_t levels);
 void series_split_float_seq(const SeriesDescriptor* s, Heap* heap, uint64_t first, uint64_t last,
                             BigFloat* T, BigFloat* Q, BigFloat* P, uint64_t c);
+// T, Q, P of [first, last) in RAM as BigFloats, summed exactly (the BigInts
+// taken over, as series_exact_to_float) or at the float level, from depth 0
+// of the step's recursions: the leaves of every mode's steps.
+void series_split_ram(const SeriesDescriptor* s, Heap* heap, uint64_t first, uint64_t last,
+                      BigFloat* T, BigFloat* Q, BigFloat* P, uint64_t c, const SeriesPlanStep* step,
+                      int32_t levels, int32_t flag, bool exact);
 // The step's range, summed exactly (exact != 0) or at the float level, merged
 // in front of the running sum (T_sum, Q_sum) of the terms after it.
 void series_step_ram(const SeriesDescriptor* s, Heap* heap, BigFloat* T_sum, BigFloat* Q_sum,
@@ -355,25 +368,32 @@ void series_exact_to_float(const SeriesDescriptor* s, uint64_t first, BigInt* T,
 void series_merge_swap(Heap* heap, BigFloat* T, BigFloat* Q, BigFloat* P, BigFloat* T1,
                        BigFloat* Q1, BigFloat* P1, BigFloat* T2, BigFloat* Q2, BigFloat* P2,
                        uint64_t pa, uint64_t pm, uint32_t t);
-// T, Q, P of [first, last): halved down to the step's ram_depth (ranges of
-// 1000 terms or more), each finished left half waiting in swap, the leaves
-// summed in RAM (exact or float level as the step says).
-void series_split_swap(const SeriesDescriptor* s, Heap* heap, uint64_t first, uint64_t last,
-                       BigFloat* T, BigFloat* Q, BigFloat* P, uint64_t c,
-                       const SeriesPlanStep* step, uint32_t depth, int32_t levels, int32_t flag);
-// One step of the Basic Swap plan merged in front of the running sum, which
-// waits in swap while a step halves in swap.
-void series_step_swap(const SeriesDescriptor* s, Heap* heap, BigFloat* T_sum, BigFloat* Q_sum,
-                      const SeriesPlanStep* step, uint64_t c, int32_t levels, int32_t flag);
-// series_sum_ram along the Basic Swap plan: steps halved and merged in swap
-// where the plan says so.
-void series_sum_swap(const SeriesDescriptor* s, Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pw,
-                     int32_t levels, int32_t status_level);
+
+// ---------------------------------------------------------------------------
+// The driver of every mode (series_sum.cpp)
+// ---------------------------------------------------------------------------
 
 // T and Q of the whole series [0, N) at working precision pw, N from the
 // plan; status_level >= 1 prints "Summing Series:" and shows progress.
 void series_sum_ram(const SeriesDescriptor* s, Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pw,
                     int32_t levels, int32_t status_level);
+// series_sum_ram along the Basic Swap plan: steps halved and merged in swap
+// where the plan says so; T and Q may end held only in swap.
+void series_sum_swap(const SeriesDescriptor* s, Heap* heap, BigFloat* T, BigFloat* Q, uint64_t pw,
+                     int32_t levels, int32_t status_level);
+// T and Q of [0, N) along the Advanced Swap plan, as swap numbers (empty
+// records on entry): the running sum moves to swap files at the first step
+// that does not fit the pool, and a step too large for memory halves on swap
+// numbers.
+void series_sum_advswap(const SeriesDescriptor* s, Heap* heap, SwapFloat* T, SwapFloat* Q,
+                        uint64_t p, int32_t levels, int32_t status_level);
+// The Basic Swap recursion of a step: T, Q, P of [first, last) halved down to
+// the step's ram_depth (ranges of 1000 terms or more), each finished left
+// half waiting in swap, the leaves summed in RAM (exact or float level as the
+// step says).
+void series_split_swap(const SeriesDescriptor* s, Heap* heap, uint64_t first, uint64_t last,
+                       BigFloat* T, BigFloat* Q, BigFloat* P, uint64_t c,
+                       const SeriesPlanStep* step, uint32_t depth, int32_t levels, int32_t flag);
 
 // out = (T + c0 Q) / (D Q), T/Q the sum of the series s at p + 2 working
 // words with 2^k threads; at status level 1 or more it shows "Finalizing...",
@@ -426,27 +446,3 @@ void arccoth_merge_advswap(Heap* heap, SwapFloat* T, SwapFloat* Q, SwapFloat* P,
                            SwapFloat* Q1, SwapFloat* P1, SwapFloat* T2, SwapFloat* Q2,
                            SwapFloat* P2, uint64_t precision, uint64_t cross_precision,
                            uint32_t thread_levels, int32_t status);
-// T, Q, P of [a, b) as swap numbers: halved to the step's hntt_depth (upper,
-// then the lower recursion under a ":" mark) or ram_depth (lower), ranges of
-// 1000 terms or more only, merged in swap; leaves summed in RAM and stored.
-void series_split_advswap_rec(const SeriesDescriptor* s, Heap* heap, uint64_t a, uint64_t b,
-                              SwapFloat* T, SwapFloat* Q, SwapFloat* P, uint64_t c,
-                              const SeriesPlanStep* step, uint32_t depth, int32_t levels,
-                              int32_t d);
-void series_split_advswap_to_ram(const SeriesDescriptor* s, Heap* heap, uint64_t a, uint64_t b,
-                                 SwapFloat* T, SwapFloat* Q, SwapFloat* P, uint64_t c,
-                                 const SeriesPlanStep* step, uint32_t depth, int32_t levels,
-                                 int32_t d);
-// One swap step merged in front of the running sum (T, Q) in swap.
-void series_split_advswap(const SeriesDescriptor* s, Heap* heap, SwapFloat* T, SwapFloat* Q,
-                          const SeriesPlanStep* step, uint64_t c, int32_t levels, int32_t d);
-// One step summed in RAM (exactly or at the float level, as the step says)
-// and merged in swap; the running sum moves from (T_sum, Q_sum) to (T, Q)
-// the first time (T's length 0: still in RAM) and never back.
-void series_sum_to_swap(const SeriesDescriptor* s, Heap* heap, SwapFloat* T, SwapFloat* Q,
-                        BigFloat* T_sum, BigFloat* Q_sum, const SeriesPlanStep* step, uint64_t c,
-                        int32_t levels, int32_t d);
-// T and Q of [0, N) along the Advanced Swap plan, as swap numbers (empty
-// records on entry).
-void series_sum_advswap(const SeriesDescriptor* s, Heap* heap, SwapFloat* T, SwapFloat* Q,
-                        uint64_t p, int32_t levels, int32_t status_level);

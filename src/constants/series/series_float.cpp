@@ -41,6 +41,11 @@ void series_status_push_steps_left(uint64_t left) {
     status_push_text(L" ", 'P', 0);
 }
 
+void series_status_push_size(const wchar_t* text, uint64_t words) {
+    status_push_text(text, 'Y', 0);
+    status_push_number(series_status_digits(words), 'Y', 1);
+}
+
 void series_status_pop(int n) {
     for (int i = 0; i < n; i++)
         status_pop();

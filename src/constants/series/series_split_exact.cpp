@@ -119,9 +119,7 @@ void series_split_exact(const SeriesDescriptor* s, Heap* heap, uint64_t first, u
     bigint_compact3(&Tr, &Qr, &Pr);
     if (flag > 0) {
         status_pop();
-        status_push_text(L"-  ", 'Y', 0);
-        status_push_number(series_status_digits(Tl.length > Tr.length ? Tl.length : Tr.length), 'Y',
-                           1);
+        series_status_push_size(L"-  ", Tl.length > Tr.length ? Tl.length : Tr.length);
     }
     // Below the Hybrid NTT's sizes the merge compacts between its products
     // so the free space stays in one piece; above, its products dominate.

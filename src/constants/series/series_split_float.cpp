@@ -109,9 +109,8 @@ void series_split_float(const SeriesDescriptor* s, Heap* heap, uint64_t first, u
         bigfloat_compact2(&Tr, &Qr);
     if (flag > 0) {
         status_pop();
-        status_push_text(L"-  ", 'Y', 0);
         uint64_t lt = Tl.mantissa.length, lr = Tr.mantissa.length;
-        status_push_number(series_status_digits(lt > lr ? lt : lr), 'Y', 1);
+        series_status_push_size(L"-  ", lt > lr ? lt : lr);
     }
     series_merge_float_ram(heap, T, Q, P, &Tl, &Ql, &Pl, &Tr, &Qr, &Pr,
                            series_precision_at(s, c, first), series_precision_at(s, c, m), levels);
@@ -130,24 +129,26 @@ void series_exact_to_float(const SeriesDescriptor* s, uint64_t first, BigInt* T,
     Tf->sign = leaf_sign(s, first);
 }
 
+void series_split_ram(const SeriesDescriptor* s, Heap* heap, uint64_t first, uint64_t last,
+                      BigFloat* T, BigFloat* Q, BigFloat* P, uint64_t c, const SeriesPlanStep* step,
+                      int32_t levels, int32_t flag, bool exact) {
+    if (exact) {
+        BigInt Ti, Qi, Pi;
+        series_split_exact(s, heap, first, last, &Ti, &Qi, &Pi, step, 0, (uint32_t)levels, flag);
+        series_exact_to_float(s, first, &Ti, &Qi, &Pi, T, Q, P);
+    } else {
+        series_split_float(s, heap, first, last, T, Q, P, c, step, 0, levels, flag);
+    }
+}
+
 void series_step_ram(const SeriesDescriptor* s, Heap* heap, BigFloat* T_sum, BigFloat* Q_sum,
                      const SeriesPlanStep* step, uint64_t c, int32_t levels, int32_t flag,
                      int32_t exact) {
     BigFloat Ts, Qs, Ps;
-    if (exact) {
-        BigInt Ti, Qi, Pi;
-        series_split_exact(s, heap, step->first, step->last, &Ti, &Qi, &Pi, step, 0,
-                           (uint32_t)levels, flag);
-        series_exact_to_float(s, step->first, &Ti, &Qi, &Pi, &Ts, &Qs, &Ps);
-    } else {
-        series_split_float(s, heap, step->first, step->last, &Ts, &Qs, &Ps, c, step, 0, levels,
-                           flag);
-    }
+    series_split_ram(s, heap, step->first, step->last, &Ts, &Qs, &Ps, c, step, levels, flag,
+                     exact != 0);
     bigfloat_compact3(&Ts, &Qs, &Ps);
-    if (flag > 0) {
-        status_push_text(L"  ", 'Y', 0);
-        status_push_number(series_status_digits(Ts.mantissa.length), 'Y', 1);
-    }
+    if (flag > 0) series_status_push_size(L"  ", Ts.mantissa.length);
     BigFloat Tn, Qn, none = bigfloat_empty();
     series_merge_float_ram(heap, &Tn, &Qn, nullptr, &Ts, &Qs, &Ps, T_sum, Q_sum, &none,
                            series_precision_at(s, c, step->first),
@@ -155,8 +156,5 @@ void series_step_ram(const SeriesDescriptor* s, Heap* heap, BigFloat* T_sum, Big
     *T_sum = Tn;
     *Q_sum = Qn;
     bigfloat_compact2(T_sum, Q_sum);
-    if (flag > 0) {
-        status_pop();
-        status_pop();
-    }
+    if (flag > 0) series_status_pop(2);
 }
