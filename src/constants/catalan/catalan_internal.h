@@ -26,6 +26,8 @@ struct CatalanSplitArgs {
 // Thread levels of one merge product: min(levels, the run's exponent), none
 // below the shared threaded-product size.
 uint32_t catalan_product_threads(uint32_t levels, uint64_t la, uint64_t lb);
+// Moves each number given (null: none) to its swap store.
+void catalan_bigfloat_to_swap4(BigFloat* T, BigFloat* P, BigFloat* Q, BigFloat* B);
 // Frees x's block; x holds nothing afterwards.
 void catalan_bigint_free(BigInt* x);
 // x += y, both from word 0, len(y) <= len(x); the sum fits x's block.

@@ -82,43 +82,92 @@ void catalan_ramanujan_merge_exact(Heap* heap, BigInt* T, BigInt* P, BigInt* Q, 
     bigint_strip_low_zeros(Q);
 }
 
-void catalan_ramanujan_merge(Heap* heap, BigFloat* T, BigFloat* P, BigFloat* Q, BigFloat* B,
-                             BigFloat* T1, BigFloat* P1, BigFloat* Q1, BigFloat* B1, BigFloat* T2,
-                             BigFloat* P2, BigFloat* Q2, BigFloat* B2, uint64_t f, uint64_t g,
-                             uint32_t levels) {
+namespace {
+
+// The truncated merge in both memory modes. What differs is what happens
+// between the products: in the pool, a merge at the top of a sum (no P)
+// moves its survivors down to keep the free space in one piece before the
+// largest products; in Basic Swap every number waits in swap except while a
+// product reads it, and P and Q keep their low zero words (stripping them
+// would read them back).
+void merge_truncated(Heap* heap, BigFloat* T, BigFloat* P, BigFloat* Q, BigFloat* B, BigFloat* T1,
+                     BigFloat* P1, BigFloat* Q1, BigFloat* B1, BigFloat* T2, BigFloat* P2,
+                     BigFloat* Q2, BigFloat* B2, uint64_t f, uint64_t g, uint32_t levels,
+                     bool swap) {
     auto th = [levels](const BigFloat* a, const BigFloat* b) {
         return catalan_product_threads(levels, a->mantissa.length, b->mantissa.length);
     };
+    auto park = [swap](BigFloat* a, BigFloat* b = nullptr) {
+        if (!swap) return;
+        bigfloat_move_to_swap(a);
+        bigfloat_move_to_swap(b);
+    };
+    const bool compact = !swap && !P;
+    if (swap) {
+        catalan_bigfloat_to_swap4(T1, P1, Q1, B1);
+        catalan_bigfloat_to_swap4(T2, P ? P2 : nullptr, Q2, B2);
+    }
     if (P) {
         bigfloat_multiply(heap, P1, P2, P, f, th(P1, P2));
         bigfloat_release(P2);
+        park(P, P1);
     }
     bigfloat_multiply(heap, Q1, Q2, Q, f, th(Q1, Q2));
     bigfloat_release(Q1);
+    park(Q, Q2);
     bigfloat_multiply_in_place(heap, Q2, B2, f, th(Q2, B2));
-    // Without P the merge runs at the top of a sum, where the largest
-    // products come next: keep the free space in one piece.
-    if (!P) {
+    park(Q2, B2);
+    if (compact) {
         bigfloat_compact2(T2, B2);
         bigfloat_compact3(T1, B1, P1);
         bigfloat_compact2(Q, Q2);
     }
     bigfloat_multiply_in_place(heap, P1, B1, g, th(P1, B1));
+    park(P1, B1);
     bigfloat_multiply(heap, B1, B2, B, f, th(B1, B2));
     bigfloat_release(B1);
     bigfloat_release(B2);
-    if (!P) {
+    park(B);
+    if (compact) {
         bigfloat_compact2(T2, T1);
         bigfloat_compact4(Q, Q2, P1, B);
     }
     bigfloat_multiply_in_place(heap, T2, P1, g, th(T2, P1));
     bigfloat_release(P1);
+    park(T2);
     bigfloat_multiply(heap, T1, Q2, T, f, th(T1, Q2));
     bigfloat_release(T1);
     bigfloat_release(Q2);
-    if (!P) bigfloat_compact2(T, T2);
+    if (compact) bigfloat_compact2(T, T2);
     bigfloat_add_in_place(heap, T, T2, f);
     bigfloat_release(T2);
+    if (swap) {
+        if (!P && P2) bigfloat_release(P2);
+        return;
+    }
     if (P) bigfloat_strip_low_zeros(heap, P);
     bigfloat_strip_low_zeros(heap, Q);
+}
+
+} // namespace
+
+void catalan_bigfloat_to_swap4(BigFloat* T, BigFloat* P, BigFloat* Q, BigFloat* B) {
+    bigfloat_move_to_swap(T);
+    bigfloat_move_to_swap(P);
+    bigfloat_move_to_swap(Q);
+    bigfloat_move_to_swap(B);
+}
+
+void catalan_ramanujan_merge(Heap* heap, BigFloat* T, BigFloat* P, BigFloat* Q, BigFloat* B,
+                             BigFloat* T1, BigFloat* P1, BigFloat* Q1, BigFloat* B1, BigFloat* T2,
+                             BigFloat* P2, BigFloat* Q2, BigFloat* B2, uint64_t f, uint64_t g,
+                             uint32_t levels) {
+    merge_truncated(heap, T, P, Q, B, T1, P1, Q1, B1, T2, P2, Q2, B2, f, g, levels, false);
+}
+
+void catalan_ramanujan_merge_swap(Heap* heap, BigFloat* T, BigFloat* P, BigFloat* Q, BigFloat* B,
+                                  BigFloat* T1, BigFloat* P1, BigFloat* Q1, BigFloat* B1,
+                                  BigFloat* T2, BigFloat* P2, BigFloat* Q2, BigFloat* B2,
+                                  uint64_t f, uint64_t g, uint32_t levels) {
+    merge_truncated(heap, T, P, Q, B, T1, P1, Q1, B1, T2, P2, Q2, B2, f, g, levels, true);
 }

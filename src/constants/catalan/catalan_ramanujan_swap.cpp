@@ -1,63 +1,10 @@
 // Ramanujan's series in Basic Swap mode: a plan step too large for the pool is
 // halved down to its swap-out depth on the driver's thread, each finished
 // left half waiting in swap while the right half is summed, and the halves
-// merge with every operand in swap around each product. Below the swap-out
-// depth the Ram Only recursions sum the pieces.
-//
-//   P = P1 P2   Q = Q1 Q2   B = B1 B2   T = T1 (Q2 B2) + T2 (P1 B1)
+// merge with every operand in swap around each product (the merge's swap
+// form). Below the swap-out depth the Ram Only recursions sum the pieces.
 #include "constants/catalan/catalan_internal.h"
 #include "runtime/runtime.h"
-
-namespace {
-
-void to_swap4(BigFloat* T, BigFloat* P, BigFloat* Q, BigFloat* B) {
-    bigfloat_move_to_swap(T);
-    bigfloat_move_to_swap(P);
-    bigfloat_move_to_swap(Q);
-    bigfloat_move_to_swap(B);
-}
-
-} // namespace
-
-void catalan_ramanujan_merge_swap(Heap* heap, BigFloat* T, BigFloat* P, BigFloat* Q, BigFloat* B,
-                                  BigFloat* T1, BigFloat* P1, BigFloat* Q1, BigFloat* B1,
-                                  BigFloat* T2, BigFloat* P2, BigFloat* Q2, BigFloat* B2,
-                                  uint64_t f, uint64_t g, uint32_t levels) {
-    auto th = [levels](const BigFloat* a, const BigFloat* b) {
-        return catalan_product_threads(levels, a->mantissa.length, b->mantissa.length);
-    };
-    to_swap4(T1, P1, Q1, B1);
-    to_swap4(T2, P ? P2 : nullptr, Q2, B2);
-    if (P) {
-        bigfloat_multiply(heap, P1, P2, P, f, th(P1, P2));
-        bigfloat_release(P2);
-        bigfloat_move_to_swap(P);
-        bigfloat_move_to_swap(P1);
-    }
-    bigfloat_multiply(heap, Q1, Q2, Q, f, th(Q1, Q2));
-    bigfloat_release(Q1);
-    bigfloat_move_to_swap(Q);
-    bigfloat_move_to_swap(Q2);
-    bigfloat_multiply_in_place(heap, Q2, B2, f, th(Q2, B2));
-    bigfloat_move_to_swap(Q2);
-    bigfloat_move_to_swap(B2);
-    bigfloat_multiply_in_place(heap, P1, B1, g, th(P1, B1));
-    bigfloat_move_to_swap(P1);
-    bigfloat_move_to_swap(B1);
-    bigfloat_multiply(heap, B1, B2, B, f, th(B1, B2));
-    bigfloat_release(B1);
-    bigfloat_release(B2);
-    bigfloat_move_to_swap(B);
-    bigfloat_multiply_in_place(heap, T2, P1, g, th(T2, P1));
-    bigfloat_release(P1);
-    bigfloat_move_to_swap(T2);
-    bigfloat_multiply(heap, T1, Q2, T, f, th(T1, Q2));
-    bigfloat_release(T1);
-    bigfloat_release(Q2);
-    bigfloat_add_in_place(heap, T, T2, f);
-    bigfloat_release(T2);
-    if (!P && P2) bigfloat_release(P2);
-}
 
 void catalan_ramanujan_bsr_swap(Heap* heap, uint64_t first, uint64_t last, BigFloat* T, BigFloat* P,
                                 BigFloat* Q, BigFloat* B, uint64_t p, const SeriesPlanStep* step,
@@ -85,7 +32,7 @@ void catalan_ramanujan_bsr_swap(Heap* heap, uint64_t first, uint64_t last, BigFl
     BigFloat T1, P1, Q1, B1, T2, P2, Q2, B2;
     if (t >= 1) status_push_text(L"0", 'G', 0);
     catalan_ramanujan_bsr_swap(heap, first, m, &T1, &P1, &Q1, &B1, p, step, depth + 1, levels, t);
-    to_swap4(&T1, &P1, &Q1, &B1);
+    catalan_bigfloat_to_swap4(&T1, &P1, &Q1, &B1);
     if (t >= 1) {
         status_pop();
         status_push_text(L"1", 'G', 0);
