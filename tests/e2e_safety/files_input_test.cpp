@@ -63,6 +63,7 @@ struct PipedProgram {
     pid_t pid = -1;
     int input = -1;
     bool reaped = false;
+    int status = 0; // the wait status, once reaped
     const WorkDir& dir;
     // However the test leaves (a failed assertion returns at once), the
     // program goes with it: no process stays behind.
@@ -96,10 +97,17 @@ struct PipedProgram {
         input = in[1];
     }
     void type(const std::string& text) { (void)!write(input, text.data(), text.size()); }
-    // Waits up to 5 minutes for the screen to show text.
+    // False once the program has ended (it is then reaped).
+    bool running() {
+        if (!reaped && waitpid(pid, &status, WNOHANG) == pid) reaped = true;
+        return !reaped;
+    }
+    // Waits up to 5 minutes for the screen to show text; false at once when
+    // the program ends without showing it.
     bool wait_for_screen(const std::string& text) {
         for (int waited = 0; waited < 3000; waited++) {
             if (dir.read(".stdout").find(text) != std::string::npos) return true;
+            if (!running()) return dir.read(".stdout").find(text) != std::string::npos;
             usleep(100000);
         }
         return false;
@@ -108,7 +116,7 @@ struct PipedProgram {
     int finish() {
         close(input);
         input = -1;
-        const int status = wait_for_exit(pid);
+        if (!reaped) status = wait_for_exit(pid);
         reaped = true;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -153,9 +161,19 @@ TEST(Files, ReadOnlySwapFolderGivesTheReasonAndNamesTheFilesLeft) {
         if (!during) chmod(sw.c_str(), 0555);
         p.type("0\n");
         if (during) {
-            for (int waited = 0; waited < 3000 && swap_files_in(sw).empty(); waited++)
+            // A run that ends (or waits for a key after a fatal message)
+            // before its first swap file fails the test at once.
+            auto ended = [&] {
+                return !p.running() ||
+                       dir.read(".stdout").find("Press any key to continue") != std::string::npos;
+            };
+            for (int waited = 0; waited < 3000 && swap_files_in(sw).empty(); waited++) {
+                if (ended()) break;
                 usleep(100000);
-            chmod(sw.c_str(), 0555);
+            }
+            const bool ran = !ended();
+            chmod(sw.c_str(), ran ? 0555 : 0755);
+            ASSERT_TRUE(ran) << "the run ended before its first swap file:\n" << dir.read(".stdout");
         }
         const int code = p.finish();
         chmod(sw.c_str(), 0755);
