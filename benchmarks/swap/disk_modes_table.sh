@@ -8,8 +8,9 @@
 # TESSARY_EXE is the tests' build of the program (build/tests/tessary-hooks-
 # sse41), which prints the most swap-file bytes held at once at the end of a
 # run (TESSARY_TEST_SWAP_PEAK). THREADS is the threading mode's k (1: 2
-# threads, 3: 8 threads); with PIN set, the run is held to that many logical
-# processors (taskset), as the program's own threading screen advises. ROWs are
+# threads, 3: 8 threads); with PIN=F, the run is held to that many logical
+# processors from F on (taskset), as the program's own threading screen
+# advises, so runs on 2 threads can go side by side on separate processors. ROWs are
 # names from the table below (default all), e.g. euler-2-basic.
 #
 # Columns: the row; wall time; peak resident memory against "Memory Needed";
@@ -85,7 +86,7 @@ run_row() { # name keys mode digits reference
     rm -rf "$dir" && mkdir -p "$dir/swap"
     local input="3\n${keys}3\n$digits\n5\n$k\n8\n$mode\n9\n1\n$dir/swap\n6\n$dir\n0\n"
     local pin=()
-    [ -n "${PIN:-}" ] && pin=(taskset -c "0-$(((1 << k) - 1))")
+    [ -n "${PIN:-}" ] && pin=(taskset -c "$PIN-$((PIN + (1 << k) - 1))")
     (
         cd "$dir"
         mkfifo in.fifo
