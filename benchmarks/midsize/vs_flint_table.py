@@ -18,8 +18,8 @@ ratio in two more columns; a row whose digits differ from it is marked).
 or waiting for a processor, polled from /proc: the program's own parallelism,
 which stays meaningful when other work holds the processors.
 
-Rows: pi2^20 pi2^21 pi2^22 pi1e7_1t pi1e7 pi25m e log2 log10 zeta3 catalan
-euler pi1e8. The default set leaves out pi1e8. PEER (default
+Rows: pi2^20_1t pi2^20 pi2^21 pi2^22 pi1e7_1t pi1e7 pi25m_1t pi25m e log2 log10
+zeta3 catalan euler pi1e8_1t pi1e8. The default set leaves out the 10^8 rows. PEER (default
 /tmp/peers/bin/const_flint3) is the peer; PHASES=0 skips the phase split.
 """
 import hashlib
@@ -58,11 +58,13 @@ def bench_pi(option, multi=True):
 
 # name: (label, tessary keys, peer constant, digits, peer threads)
 ROWS = {
+    "pi2^20_1t": ("Benchmark Pi 2^20, 1 thread", bench_pi("0 20", False), "pi", 1048576, 1),
     "pi2^20": ("Benchmark Pi 2^20", bench_pi("0 20"), "pi", 1048576, THREADS),
     "pi2^21": ("Benchmark Pi 2^21", bench_pi("0 21"), "pi", 2097152, THREADS),
     "pi2^22": ("Benchmark Pi 2^22", bench_pi("0 22"), "pi", 4194304, THREADS),
     "pi1e7_1t": ("Pi 10^7, 1 thread", custom(3, 10000000, 0), "pi", 10000000, 1),
     "pi1e7": ("Pi 10^7", custom(3, 10000000, K), "pi", 10000000, THREADS),
+    "pi25m_1t": ("Benchmark Pi 25,000,000, 1 thread", bench_pi("1", False), "pi", 25000000, 1),
     "pi25m": ("Benchmark Pi 25,000,000", bench_pi("1"), "pi", 25000000, THREADS),
     "e": ("e 10^7", custom(2, 10000000, K), "e", 10000000, THREADS),
     "log2": ("Log(2) 10^7", custom(4, 10000000, K), "log2", 10000000, THREADS),
@@ -70,9 +72,10 @@ ROWS = {
     "zeta3": ("Zeta(3) 10^7", custom(8, 10000000, K), "zeta3", 10000000, THREADS),
     "catalan": ("Catalan (Lupas) 10^7", custom(9, 10000000, K, 1), "catalan", 10000000, THREADS),
     "euler": ("Euler-Mascheroni 10^7", custom(10, 10000000, K), "euler", 10000000, THREADS),
+    "pi1e8_1t": ("Benchmark Pi 100,000,000, 1 thread", bench_pi("3", False), "pi", 100000000, 1),
     "pi1e8": ("Benchmark Pi 100,000,000", bench_pi("3"), "pi", 100000000, THREADS),
 }
-DEFAULT = [n for n in ROWS if n != "pi1e8"]
+DEFAULT = [n for n in ROWS if not n.startswith("pi1e8")]
 
 
 def number(pattern, text):
