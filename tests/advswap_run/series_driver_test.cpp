@@ -60,9 +60,9 @@ TEST(SeriesDriver, MarksBalancedAndWordsAsWithoutDisplayInEveryMode) {
         int mode;
         uint64_t pool;
     };
-    // 160 KiB: Basic Swap halves steps in swap; Advanced Swap's first step
-    // that does not fit is halved for its products. 256 KiB: a step merges
-    // in swap without halving.
+    // 160 KiB: both swap modes halve steps in swap (in the x64 SSE4.1 build,
+    // whose products need less, Advanced Swap's first step is halved for its
+    // products too). 256 KiB: a step merges in swap without halving.
     const Case cases[] = {{1, 64 << 20}, {2, 160 << 10}, {2, 256 << 10}, {3, 160 << 10},
                           {3, 256 << 10}};
     for (const Case& c : cases) {
@@ -76,9 +76,9 @@ TEST(SeriesDriver, MarksBalancedAndWordsAsWithoutDisplayInEveryMode) {
             bool in_swap = false;
             for (uint64_t i = 0; i < plan.count; i++) {
                 const SeriesPlanStep& st = plan.steps[i];
-                in_swap |= c.pool == (160u << 10) ? (c.mode == 2 ? st.ram_depth > 0
-                                                                 : st.hntt_depth || st.hntt_overflow)
-                                                   : st.swap_merge && !st.ram_depth;
+                in_swap |= c.pool == (160u << 10)
+                               ? st.ram_depth > 0 || st.hntt_depth > 0 || st.hntt_overflow
+                               : st.swap_merge && !st.ram_depth;
             }
             series_plan_release(&plan);
             ASSERT_TRUE(in_swap);
