@@ -114,7 +114,10 @@ class Sampler(threading.Thread):
                 self.runnable += r
             except (OSError, ValueError):
                 return
-            time.sleep(0.002)
+            # Reading /proc at 500 Hz slowed a one-thread Pi 10^8 from 55 s
+            # unwatched to 72 s; at 50 Hz it takes 57 s. VmHWM is a
+            # high-water mark, so the slower polling keeps the peak.
+            time.sleep(0.02)
 
 
 def run_tessary(exe, keys, work):
