@@ -11,6 +11,7 @@
 
 #include "bignum/bignum.h"
 #include "frontend/frontend.h"
+#include "harness/resident.h"
 #include "harness/scratch.h"
 
 namespace {
@@ -162,18 +163,6 @@ TEST(SettingsPath, OutputPathSetter) {
     EXPECT_EQ(settings_set_output_path(nullptr, &s, nullptr), nullptr); // the current directory
     EXPECT_EQ(s.output_path, nullptr);
     settings_destroy(&s);
-}
-
-// Resident bytes of this process ("VmRSS:" of /proc/self/status, in KiB).
-uint64_t resident_bytes() {
-    FILE* f = fopen("/proc/self/status", "r");
-    if (!f) return 0;
-    char line[256];
-    unsigned long long kib = 0;
-    while (fgets(line, sizeof line, f))
-        if (strncmp(line, "VmRSS:", 6) == 0 && sscanf(line + 6, "%llu", &kib) == 1) break;
-    fclose(f);
-    return (uint64_t)kib << 10;
 }
 
 uint64_t resident_at_first_product = 0;

@@ -1,6 +1,7 @@
 // The Heap: block layout, first fit in address order, release by binary
 // search, guard words, fork and join, the leak report, and random sequences
 // against a simple model of the block table.
+#include "harness/resident.h"
 #include "helper.h"
 
 #include "platform/platform.h"
@@ -67,18 +68,6 @@ TEST(Heap, LargeRootIsCommittedOnHugePagesAndReadsAsZero) {
         EXPECT_EQ(*(unsigned char*)(h.end - 1), 0);
         heap_destroy(&h);
     }
-}
-
-// Resident bytes of this process ("VmRSS:" of /proc/self/status, in KiB).
-static uint64_t resident_bytes() {
-    FILE* f = fopen("/proc/self/status", "r");
-    if (!f) return 0;
-    char line[256];
-    unsigned long long kib = 0;
-    while (fgets(line, sizeof line, f))
-        if (strncmp(line, "VmRSS:", 6) == 0 && sscanf(line + 6, "%llu", &kib) == 1) break;
-    fclose(f);
-    return (uint64_t)kib << 10;
 }
 
 // heap_init returns with every page of a root resident, small (one thread)
