@@ -13,6 +13,16 @@
 // files to remove is guarded by a spin flag that is only ever held with the
 // exit signals blocked on the holding thread, so the handler never waits for
 // its own thread; it may wait for another thread's short update.
+//
+// A held step (a file made, then registered) blocks the signals on its own
+// thread only: the kernel then hands a signal to any other thread, whose
+// handler would remove the registered files while the held step's file is
+// made but not yet registered, and leave it behind. So an end first closes
+// the door (`ending`: no held step begins after it) and then waits for the
+// held steps already under way; a step counts itself in `holders` before it
+// looks at `ending`, and the end sets `ending` before it reads `holders`,
+// so with sequentially consistent atomics one of the two always sees the
+// other.
 #include "platform/platform.h"
 #include "platform/internal.h"
 
@@ -24,6 +34,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -47,6 +58,8 @@ std::atomic_flag entries_busy = ATOMIC_FLAG_INIT;
 
 thread_local sigset_t held_mask;
 thread_local int held_depth = 0;
+std::atomic<bool> ending{false};
+std::atomic<int> holders{0};
 
 void block_exit_signals(sigset_t* previous) {
     sigset_t set;
@@ -145,11 +158,23 @@ void restore_console(bool signalled) {
     if (signalled) write_all(1, "\n", 1);
 }
 
+// Lets every held step of the other threads finish: its file is registered
+// once it releases. A thread that ends the process from inside its own held
+// step (a fatal error there) does not wait for itself.
+void wait_for_held_steps() {
+    ending.store(true);
+    const int own = held_depth > 0 ? 1 : 0;
+    const timespec pause_time = {0, 1000000};
+    while (holders.load() > own)
+        nanosleep(&pause_time, nullptr);
+}
+
 // Ends the process; the entries stay locked, so no thread changes them while
 // they are removed.
 [[noreturn]] void end_process(int code, bool signalled) {
     sigset_t previous;
     restore_console(signalled);
+    wait_for_held_steps();
     entries_lock(&previous);
     remove_entries();
     _exit(code);
@@ -242,9 +267,28 @@ void platform_cleanup_forget(int32_t id) {
 }
 
 void platform_exit_signals_hold() {
-    if (held_depth++ == 0) block_exit_signals(&held_mask);
+    if (held_depth > 0) {
+        held_depth++;
+        return;
+    }
+    // Blocked first: a handler on this thread never sees a step that has
+    // counted itself in held_depth but not in holders.
+    block_exit_signals(&held_mask);
+    held_depth = 1;
+    holders.fetch_add(1);
+    if (ending.load()) {
+        // The process is being ended on another thread, which removes what
+        // is registered: this step must make nothing new. It waits here for
+        // the end, its signals blocked.
+        holders.fetch_sub(1);
+        for (;;)
+            pause();
+    }
 }
 
 void platform_exit_signals_release() {
-    if (held_depth > 0 && --held_depth == 0) pthread_sigmask(SIG_SETMASK, &held_mask, nullptr);
+    if (held_depth > 0 && --held_depth == 0) {
+        holders.fetch_sub(1);
+        pthread_sigmask(SIG_SETMASK, &held_mask, nullptr);
+    }
 }

@@ -6,9 +6,14 @@
 
 #include <gtest/gtest.h>
 #include <chrono>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -129,6 +134,48 @@ TEST(PlatformMemory, RefusedCommitIsReported) {
     EXPECT_EQ(region[hole - 1], 0);
     platform_unmap(region, hole);
     platform_unmap(region + hole + (2u << 20), bytes - hole - (2u << 20));
+}
+
+// A held step (a file made, then registered) blocks the exit signals on its
+// own thread only, so the kernel hands the signal to another thread. That
+// thread's end must wait for the step: the file, registered at the release,
+// goes with the others instead of staying behind.
+TEST(PlatformExit, SignalOnAnotherThreadWaitsForTheHeldStep) {
+    ScratchDir dir;
+    ASSERT_EQ(platform_make_directory(dir.wide().c_str()), 0);
+    const std::wstring file = dir.wide(L"held.sf");
+    const std::string narrow = dir.narrow + "/held.sf";
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(ready[0]);
+        platform_exit_handlers_install();
+        std::thread step([&] {
+            platform_exit_signals_hold();
+            int fd = open(narrow.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+            (void)!write(ready[1], fd >= 0 ? "r" : "x", 1);
+            usleep(300000); // the signal comes here, on the main thread
+            platform_cleanup_add(file.c_str(), false);
+            platform_exit_signals_release();
+            for (;;)
+                pause();
+        });
+        for (;;)
+            pause();
+    }
+    ASSERT_GT(pid, 0);
+    close(ready[1]);
+    char c = 0;
+    EXPECT_EQ(read(ready[0], &c, 1), 1);
+    close(ready[0]);
+    EXPECT_EQ(c, 'r');
+    kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    EXPECT_FALSE(std::filesystem::exists(narrow));
 }
 
 TEST(PlatformText, Utf8Conversion) {
