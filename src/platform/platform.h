@@ -67,8 +67,9 @@ int32_t platform_cleanup_add(const wchar_t* path, bool folder);
 // The file is finished (renamed into place) or gone: stop tracking it.
 void platform_cleanup_forget(int32_t id);
 // Holds Ctrl-C and the like on the calling thread for a short step that must
-// not stop halfway (renaming the files of a series into place); a held
-// signal ends the process at the release. Nestable.
+// not stop halfway (a file made and registered, the files of a series
+// renamed into place); a held signal ends the process at the release, and an
+// end that starts on another thread waits for the release. Nestable.
 void platform_exit_signals_hold();
 void platform_exit_signals_release();
 

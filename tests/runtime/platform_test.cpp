@@ -171,8 +171,19 @@ TEST(PlatformExit, SignalOnAnotherThreadWaitsForTheHeldStep) {
     close(ready[0]);
     EXPECT_EQ(c, 'r');
     kill(pid, SIGTERM);
+    // An end that never comes (a wait that misses the release) fails here
+    // in seconds, not at the suite's time limit.
     int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    pid_t reaped = 0;
+    for (int waited = 0; waited < 200 && reaped == 0; waited++) {
+        reaped = waitpid(pid, &status, WNOHANG);
+        if (reaped == 0) usleep(100000);
+    }
+    if (reaped == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    ASSERT_EQ(reaped, pid) << "the child did not end within 20 s of the signal";
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
     EXPECT_FALSE(std::filesystem::exists(narrow));
