@@ -7,7 +7,6 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
-#include <vector>
 
 #include "multiply/swap/swapmul.h"
 #include "output/output_internal.h"
@@ -130,7 +129,7 @@ void print_written(const wchar_t* label, uint64_t count) {
 struct StaleBlocks {
     std::string prefix;  // "<NameShort> - Dec - " as the system stores it
     uint64_t width, total_blocks;
-    std::vector<std::string> tails;  // the number and ".tqz" of each
+    std::string tails;  // "<number>.tqz\n" for each
 };
 
 void collect_stale_block(const char* name, void* context) {
@@ -147,7 +146,8 @@ void collect_stale_block(const char* name, void* context) {
         value = value * 10 + d;
     }
     if (digits == s->width && fits && value < s->total_blocks) return;  // a new block
-    s->tails.push_back(std::string(name + p, n - p));
+    s->tails.append(name + p, n - p);
+    s->tails += '\n';
 }
 
 // Removes the stale blocks of the series' folder once every new block is in
@@ -155,7 +155,7 @@ void collect_stale_block(const char* name, void* context) {
 // key. Runs with Ctrl-C held, as the moves before it.
 void remove_stale_blocks(const TqzWriter* w, const wchar_t* prefix, size_t prefix_length) {
     StaleBlocks stale{output_path_utf8(std::wstring(prefix, prefix_length).c_str()),
-                      output_decimal_width(w->total_blocks - 1), w->total_blocks, {}};
+                      output_decimal_width(w->total_blocks - 1), w->total_blocks, ""};
     while (platform_directory_names(w->final_folder, collect_stale_block, &stale) != 0) {
         platform_exit_signals_release();
         output_report_failure(L"Unable to read folder.", w->final_folder);
@@ -169,10 +169,10 @@ void remove_stale_blocks(const TqzWriter* w, const wchar_t* prefix, size_t prefi
     for (size_t i = 0; i < prefix_length; i++)
         text_wide_append_char(nullptr, &path, prefix[i]);
     size_t stem = path.length;
-    for (const std::string& tail : stale.tails) {
+    for (size_t at = 0; at < stale.tails.size(); at++) {
         path.length = stem;
-        for (char c : tail)
-            text_wide_append_char(nullptr, &path, wchar_t(c));
+        for (; stale.tails[at] != '\n'; at++)
+            text_wide_append_char(nullptr, &path, wchar_t(stale.tails[at]));
         text_wide_append_char(nullptr, &path, 0);
         // Only files: a folder or device that happens to carry the name stays.
         while (platform_path_kind(path.data) == PLATFORM_PATH_FILE &&
