@@ -187,48 +187,49 @@ std::string pi_hash_1000000() {
 
 }  // namespace
 
-// Two computations of Pi into one folder, the second with larger blocks: the
-// second series replaces the first whole, and a folder mixed by hand from the
-// two runs is refused by the Viewer, its decompression and Compare Digits.
+// Two computations of Pi into one folder, the second with larger blocks (below
+// the hexadecimal digit count, as the menu asks): the second series replaces
+// the first whole, and a folder mixed by hand from the two runs is refused by
+// the Viewer, its decompression and Compare Digits.
 TEST(E2eOutput, PiSeriesRewrittenWithOtherBlocksReplacesTheEarlierOne) {
     std::string out = fresh_folder("pi_series_out");
     std::string dec = out + "Pi - Dec - Chudnovsky/";
     auto block = [&](int b) { return dec + "Pi - Dec - " + std::to_string(b) + ".tqz"; };
-    ProgramRun first = run_program("pi_series1", custom("3\n", "3000017", "7\n2\n1000000\n6\n" + out + "\n"));
+    ProgramRun first = run_program("pi_series1", custom("3\n", "2000017", "7\n2\n1000000\n6\n" + out + "\n"));
     ASSERT_EQ(first.code, 0) << first.out;
-    ASSERT_EQ(names_in(dec).size(), 4u);
-    std::string old2 = read_file(block(2)), old3 = read_file(block(3));
-    ProgramRun second = run_program("pi_series2", custom("3\n", "3000017", "7\n2\n2000000\n6\n" + out + "\n"));
+    ASSERT_EQ(names_in(dec).size(), 3u);
+    std::string old2 = read_file(block(2));
+    ProgramRun second = run_program("pi_series2", custom("3\n", "2000017", "7\n2\n1500000\n6\n" + out + "\n"));
     ASSERT_EQ(second.code, 0) << second.out;
     EXPECT_EQ(names_in(dec), (std::vector<std::string>{"Pi - Dec - 0.tqz", "Pi - Dec - 1.tqz"}));
     EXPECT_EQ(names_in(out + "Pi - Hex - Chudnovsky"),
               (std::vector<std::string>{"Pi - Hex - 0.tqz", "Pi - Hex - 1.tqz"}));
     for (int b = 0; b < 2; b++) {
         std::string f = read_file(block(b));
-        EXPECT_NE(f.find("Blocksize:\t2000000\r\nTotalBlocks:\t2\r\n"), std::string::npos) << b;
+        EXPECT_NE(f.find("Blocksize:\t1500000\r\nTotalBlocks:\t2\r\n"), std::string::npos) << b;
     }
     // Named by its last block, the series decompresses to Pi.
-    ProgramRun whole = decompress("pi_series_whole", block(1), 3000017, out + "whole");
+    ProgramRun whole = decompress("pi_series_whole", block(1), 2000017, out + "whole");
     ASSERT_EQ(whole.code, 0) << whole.out;
     std::string text = read_file(out + "whole.txt");
-    ASSERT_EQ(text.size(), 2 + 3000017u);
+    ASSERT_EQ(text.size(), 2 + 2000017u);
     EXPECT_EQ(sha_hex(text.substr(2, 1000000)), pi_hash_1000000());
     EXPECT_EQ(text.substr(2 + 1000000, 20), tail("pi_tails.txt", "dec", 1000020));
-    // The folder the first run's blocks 2 and 3 made of it before.
+    // The folder the first run's block 2 made of it before: read by that
+    // block's layout, digit 1,000,001 on would come from the second run's
+    // block 1.
     write_file(block(2), old2);
-    write_file(block(3), old3);
-    ProgramRun view = run_program("pi_mixed_view", "4\n" + block(3) + "\n0\n1000001\n20\n");
+    ProgramRun view = run_program("pi_mixed_view", "4\n" + block(2) + "\n0\n1000001\n20\n");
     EXPECT_EQ(view.code, 1) << view.out;
-    EXPECT_NE(view.out.find("Mismatching Block File\nBlocksize: 2000000 in this file, 1000000 in block 3.\n"
+    EXPECT_NE(view.out.find("Mismatching Block File\nBlocksize: 1500000 in this file, 1000000 in block 2.\n"
                             "File: "),
               std::string::npos)
         << view.out;
-    EXPECT_EQ(view.out.find("6121731251"), std::string::npos) << view.out;
-    ProgramRun mixed = decompress("pi_mixed_decompress", block(2), 3000017, out + "mixed");
+    ProgramRun mixed = decompress("pi_mixed_decompress", block(2), 2000017, out + "mixed");
     EXPECT_EQ(mixed.code, 1) << mixed.out;
     EXPECT_NE(mixed.out.find("Mismatching Block File"), std::string::npos) << mixed.out;
     EXPECT_FALSE(std::filesystem::exists(out + "mixed.txt"));
-    ProgramRun compare = run_program("pi_mixed_compare", "5\n" + block(3) + "\n" + out + "whole.txt\n");
+    ProgramRun compare = run_program("pi_mixed_compare", "5\n" + block(2) + "\n" + out + "whole.txt\n");
     EXPECT_EQ(compare.code, 1) << compare.out;
     EXPECT_NE(compare.out.find("Mismatching Block File"), std::string::npos) << compare.out;
     EXPECT_EQ(compare.out.find("First mismatch"), std::string::npos) << compare.out;
