@@ -289,6 +289,7 @@ struct TqzReader {
     uint64_t blocksize;
     uint64_t total_blocks;
     uint64_t current_block;
+    uint64_t opened_block;  // the named file's block: the others must agree with it
     uint64_t data_offset;
     wchar_t* path;
     uint64_t number_end;

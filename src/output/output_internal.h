@@ -17,8 +17,10 @@ void output_print_plain(const char* text);
 // In bright red: "\n", the text, "\n", the file line, "\n", the last error
 // line; then colour 7.
 void output_print_file_error(const wchar_t* text, const wchar_t* path);
-// "Unable to open or create file." for path with the error, "Re-attempting...",
-// and the wait for a key before the caller tries again.
+// The text for path with the error, "Re-attempting...", and the wait for a
+// key before the caller tries again.
+void output_report_failure(const wchar_t* text, const wchar_t* path);
+// output_report_failure with "Unable to open or create file.".
 void output_report_open_failure(const wchar_t* path);
 // The wait for a key of a retry loop; at end of input the program ends with
 // the failure message (fatal_error) instead of trying again.

@@ -58,12 +58,16 @@ void output_print_file_error(const wchar_t* text, const wchar_t* path) {
     console_color_normal();
 }
 
-void output_report_open_failure(const wchar_t* path) {
-    output_print_file_error(L"Unable to open or create file.", path);
+void output_report_failure(const wchar_t* text, const wchar_t* path) {
+    output_print_file_error(text, path);
     console_color_red(1);
     console_print(L"\nRe-attempting...\n");
     console_color_normal();
-    output_retry_wait(L"Unable to open or create file.");
+    output_retry_wait(text);
+}
+
+void output_report_open_failure(const wchar_t* path) {
+    output_report_failure(L"Unable to open or create file.", path);
 }
 
 void output_retry_wait(const wchar_t* failure) {

@@ -4,7 +4,10 @@
 //
 // A .tqz file is outside input: every header number is checked (digits only,
 // no overflow, Blocksize > 0, TotalBlocks consistent with TotalDigits and
-// Blocksize, a block number that fits the path) and refused as "Invalid File".
+// Blocksize, a block number that fits the path, exactly the body words the
+// header implies) and refused as "Invalid File". The blocks of a series are
+// written by one run: every block opened after the first is read whole and
+// must agree with it, or the series is refused as "Mismatching Block File".
 #include <cstring>
 #include <cwchar>
 
@@ -16,18 +19,60 @@ constexpr uint64_t POW10_18 = 1000000000000000000ull;
 // Longest header line accepted; a real header line is well below 1 KiB.
 constexpr size_t HEADER_LINE_MAX = 1 << 20;
 
-[[noreturn]] void invalid_file() { fatal_error(L"Invalid File"); }
+// The header of one block file, as read.
+struct HeaderText {
+    bool present = false;
+    std::string value;
+};
+struct Header {
+    HeaderText file_version, name_long, name_short, first_digits, program, version;
+    uint64_t base = 0, total_digits = 0, blocksize = 0, total_blocks = 0, block_id = 0;
+    bool have_base = false, have_total = false, have_size = false, have_blocks = false,
+         have_id = false;
+};
+
+// A text from a file as message text: each byte one character, control
+// characters as '?'.
+std::wstring plain_wide(const std::string& s) {
+    std::wstring w;
+    for (unsigned char c : s) w += c < 0x20 || c == 0x7F ? L'?' : wchar_t(c);
+    return w;
+}
+
+// "Invalid File" with the file, and the detail line when there is one.
+[[noreturn]] void invalid_file(const wchar_t* path, const std::wstring& detail = L"") {
+    std::wstring m = L"Invalid File";
+    if (!detail.empty()) m += L"\n" + detail;
+    fatal_file_error(m.c_str(), path, false);
+}
+
+// A block file that is not the one the series needs there:
+// "<key> <value> in this file, <expected> <where>."
+[[noreturn]] void mismatching_block(const wchar_t* path, const wchar_t* key,
+                                    const std::string& here, const std::string& expected,
+                                    const std::wstring& where) {
+    std::wstring m = L"Mismatching Block File\n";
+    m += key;
+    m += L" " + plain_wide(here) + L" in this file, " + plain_wide(expected) + L" " + where + L".";
+    fatal_file_error(m.c_str(), path, false);
+}
+
+std::string number_text(uint64_t n) {
+    char t[24];
+    output_u64_to_text(n, t);
+    return t;
+}
 
 // Reads one header line (CRs dropped) into line; counts the bytes consumed.
-void read_line(std::FILE* f, std::string* line, uint64_t* consumed) {
+void read_line(std::FILE* f, const wchar_t* path, std::string* line, uint64_t* consumed) {
     line->clear();
     for (;;) {
         int c = std::fgetc(f);
-        if (c == EOF) invalid_file();
+        if (c == EOF) invalid_file(path);
         (*consumed)++;
         if (c == '\n') return;
         if (c == '\r') continue;
-        if (line->size() >= HEADER_LINE_MAX) invalid_file();
+        if (line->size() >= HEADER_LINE_MAX) invalid_file(path);
         line->push_back(char(c));
     }
 }
@@ -49,23 +94,62 @@ uint64_t skip_header_counted(std::FILE* f) {
 }
 
 // Unsigned decimal of at most `bits` bits; anything else is an invalid file.
-uint64_t parse_number(const std::string& v, int bits) {
-    if (v.empty()) invalid_file();
+uint64_t parse_number(const std::string& v, int bits, const wchar_t* path) {
+    if (v.empty()) invalid_file(path);
     uint64_t limit = bits >= 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1;
     uint64_t n = 0;
     for (char c : v) {
-        if (c < '0' || c > '9') invalid_file();
+        if (c < '0' || c > '9') invalid_file(path);
         uint64_t d = uint64_t(c - '0');
-        if (n > (limit - d) / 10) invalid_file();
+        if (n > (limit - d) / 10) invalid_file(path);
         n = n * 10 + d;
     }
     return n;
 }
 
-char* dup_text(Heap* heap, const std::string& s, char* old) {
-    heap_free(old);
-    char* t = (char*)heap_alloc(heap, s.size() + 1, 8);
-    std::memcpy(t, s.c_str(), s.size() + 1);
+// Reads the header of the block file at path (the first line not examined,
+// other keys dropped, a later line of a key replacing an earlier one) up to
+// its 0x00 byte, and checks that it describes a series it belongs to:
+// every number there, Blocksize > 0, TotalBlocks = (TotalDigits - 1) /
+// Blocksize + 1 and BlockID one of them. Returns the data offset.
+uint64_t read_header(std::FILE* f, const wchar_t* path, Header* h) {
+    uint64_t consumed = 0;
+    std::string line;
+    read_line(f, path, &line, &consumed);
+    for (;;) {
+        read_line(f, path, &line, &consumed);
+        if (line.empty()) continue;
+        if (line == "EndHeader") break;
+        size_t tab = line.find('\t');
+        std::string key = tab == std::string::npos ? line : line.substr(0, tab);
+        std::string value = tab == std::string::npos ? std::string() : line.substr(tab + 1);
+        HeaderText* text = key == "FileVersion:"   ? &h->file_version
+                           : key == "NameLong:"    ? &h->name_long
+                           : key == "NameShort:"   ? &h->name_short
+                           : key == "FirstDigits:" ? &h->first_digits
+                           : key == "Program:"     ? &h->program
+                           : key == "Version:"     ? &h->version
+                                                   : nullptr;
+        if (text) *text = HeaderText{true, value};
+        else if (key == "Base:") h->base = parse_number(value, 31, path), h->have_base = true;
+        else if (key == "TotalDigits:") h->total_digits = parse_number(value, 64, path), h->have_total = true;
+        else if (key == "Blocksize:") h->blocksize = parse_number(value, 64, path), h->have_size = true;
+        else if (key == "TotalBlocks:") h->total_blocks = parse_number(value, 64, path), h->have_blocks = true;
+        else if (key == "BlockID:") h->block_id = parse_number(value, 32, path), h->have_id = true;
+    }
+    if (!h->have_base || !h->have_total || !h->have_size || !h->have_blocks || !h->have_id)
+        invalid_file(path);
+    if (h->blocksize == 0 || h->total_blocks == 0) invalid_file(path);
+    // (TotalDigits 0 is left to the users, which refuse it themselves.)
+    uint64_t expect = h->total_digits ? (h->total_digits - 1) / h->blocksize + 1 : 1;
+    if (h->total_blocks != expect || h->block_id >= h->total_blocks) invalid_file(path);
+    return consumed + skip_header_counted(f);
+}
+
+char* dup_text(Heap* heap, const HeaderText& s) {
+    if (!s.present) return nullptr;
+    char* t = (char*)heap_alloc(heap, s.value.size() + 1, 8);
+    std::memcpy(t, s.value.c_str(), s.value.size() + 1);
     return t;
 }
 
@@ -79,13 +163,13 @@ void put_fixed_digits(wchar_t* path, uint64_t end, uint64_t width, uint64_t n) {
 
 // Reads one body word; a short read is a "Read Fault", and a decimal word of
 // 10^19 or more (which would deliver digits above 9) an invalid file.
-void read_word(std::FILE* f, uint64_t* word, uint64_t D) {
+void read_word(TqzReader* r, uint64_t D) {
     unsigned char b[8];
-    if (std::fread(b, 8, 1, f) != 1) fatal_error(L"Read Fault");
+    if (std::fread(b, 8, 1, r->stream) != 1) fatal_error(L"Read Fault");
     uint64_t w = 0;
     for (int i = 7; i >= 0; i--) w = (w << 8) | b[i];
-    if (D == 19 && w > 9999999999999999999ull) invalid_file();
-    *word = w;
+    if (D == 19 && w > 9999999999999999999ull) invalid_file(r->path);
+    r->word = w;
 }
 
 // Blocksize * (block + 1), saturated: the position at which the next block
@@ -96,20 +180,46 @@ uint64_t block_end(const TqzReader* r) {
     return r->blocksize * next;
 }
 
-// The open block file must hold the words of its digits behind its header
-// (Blocksize digits, the rest in the last file): a header that claims more
-// digits than the file can hold is refused at once, not at a late read.
+// The open block file must hold exactly the words of its digits behind its
+// header: floor(n / D) + 1 words for its n digits (Blocksize, the rest in the
+// last file), as the writer closes every block. A header that claims more
+// digits than the file holds, or a body of stray words, is refused at once.
 void check_body_size(const TqzReader* r) {
     int64_t size = platform_stream_size(r->stream);
     if (size < 0) return;  // unknown: a short read still says "Read Fault"
     // current_block < TotalBlocks, so its first digit lies below TotalDigits.
     uint64_t left = r->total_digits - r->current_block * r->blocksize;
     uint64_t digits = left < r->blocksize ? left : r->blocksize;
-    // 16 digits per word in radix 16, 19 in any other (the fewer words).
+    // 16 digits per word in radix 16, 19 in any other.
     uint64_t D = r->base == 16 ? 16 : 19;
-    uint64_t words = digits / D + (digits % D != 0);
-    if (uint64_t(size) < r->data_offset || (uint64_t(size) - r->data_offset) / 8 < words)
-        invalid_file();
+    uint64_t bytes = 8 * (digits / D + 1);
+    uint64_t have = uint64_t(size) < r->data_offset ? 0 : uint64_t(size) - r->data_offset;
+    if (have != bytes)
+        invalid_file(r->path, L"Digit bytes: " + plain_wide(number_text(have)) +
+                                  L" in this file, " + plain_wide(number_text(bytes)) +
+                                  L" by its header.");
+}
+
+// A block file opened after the first must belong to its series: the
+// first's Base, TotalDigits, Blocksize, TotalBlocks and FirstDigits, and the
+// BlockID of the number in its name. Else its digits are another run's.
+void check_same_series(const TqzReader* r, const Header& h, uint64_t n) {
+    std::wstring first = L"in block " + plain_wide(number_text(r->opened_block));
+    auto same = [&](const wchar_t* key, uint64_t here, uint64_t expected) {
+        if (here != expected)
+            mismatching_block(r->path, key, number_text(here), number_text(expected), first);
+    };
+    same(L"Base:", h.base, uint64_t(r->base));
+    same(L"TotalDigits:", h.total_digits, r->total_digits);
+    same(L"Blocksize:", h.blocksize, r->blocksize);
+    same(L"TotalBlocks:", h.total_blocks, r->total_blocks);
+    std::string expected = r->first_digits ? r->first_digits : "(none)";
+    std::string here = h.first_digits.present ? h.first_digits.value : "(none)";
+    if (h.first_digits.present != (r->first_digits != nullptr) || here != expected)
+        mismatching_block(r->path, L"FirstDigits:", here, expected, first);
+    if (h.block_id != n)
+        mismatching_block(r->path, L"BlockID:", number_text(h.block_id), number_text(n),
+                          L"by its name");
 }
 
 void seek_common(TqzReader* r, uint64_t p, uint64_t D) {
@@ -117,7 +227,7 @@ void seek_common(TqzReader* r, uint64_t p, uint64_t D) {
     if (r->total_blocks != 1) tqz_reader_select_file(r, p / r->blocksize);
     uint64_t q = p % r->blocksize;
     file_seek_checked(r->stream, r->data_offset + 8 * (q / D));
-    read_word(r->stream, &r->word, D);
+    read_word(r, D);
     uint64_t k = q % D;
     r->digits_left = D - k;
     if (D == 19) {
@@ -132,7 +242,7 @@ void next_common(TqzReader* r, uint64_t D) {
     if (r->total_blocks != 1 && r->position == block_end(r))
         tqz_reader_select_file(r, r->current_block + 1);
     if (r->digits_left == 0) {
-        read_word(r->stream, &r->word, D);
+        read_word(r, D);
         r->digits_left = D;
     }
 }
@@ -174,44 +284,36 @@ void tqz_reader_open(Heap* heap, TqzReader* r, const wchar_t* path) {
         platform_set_last_error_errno(false);
         fatal_file_error(L"Unable to open or create file.", path, true);
     }
-
-    uint64_t consumed = 0;
-    std::string line;
-    read_line(r->stream, &line, &consumed);  // the first line is not examined
-    bool have_base = false, have_total = false, have_size = false, have_blocks = false,
-         have_id = false;
-    for (;;) {
-        read_line(r->stream, &line, &consumed);
-        if (line.empty()) continue;
-        if (line == "EndHeader") break;
-        size_t tab = line.find('\t');
-        std::string key = tab == std::string::npos ? line : line.substr(0, tab);
-        std::string value = tab == std::string::npos ? std::string() : line.substr(tab + 1);
-        if (key == "FileVersion:") r->file_version = dup_text(heap, value, r->file_version);
-        else if (key == "NameLong:") r->name_long = dup_text(heap, value, r->name_long);
-        else if (key == "NameShort:") r->name_short = dup_text(heap, value, r->name_short);
-        else if (key == "Base:") r->base = int32_t(parse_number(value, 31)), have_base = true;
-        else if (key == "FirstDigits:") r->first_digits = dup_text(heap, value, r->first_digits);
-        else if (key == "TotalDigits:") r->total_digits = parse_number(value, 64), have_total = true;
-        else if (key == "Program:") r->program = dup_text(heap, value, r->program);
-        else if (key == "Version:") r->version = dup_text(heap, value, r->version);
-        else if (key == "Blocksize:") r->blocksize = parse_number(value, 64), have_size = true;
-        else if (key == "TotalBlocks:") r->total_blocks = parse_number(value, 64), have_blocks = true;
-        else if (key == "BlockID:") r->current_block = parse_number(value, 32), have_id = true;
-    }
-    if (!have_base || !have_total || !have_size || !have_blocks || !have_id) invalid_file();
-    if (r->blocksize == 0 || r->total_blocks == 0) invalid_file();
-    // The series layout: TotalBlocks = (TotalDigits - 1) / Blocksize + 1 and
-    // the named file one of them. (TotalDigits 0 is left to the users, which
-    // refuse it themselves.)
-    uint64_t expect = r->total_digits ? (r->total_digits - 1) / r->blocksize + 1 : 1;
-    if (r->total_blocks != expect || r->current_block >= r->total_blocks) invalid_file();
+    Header h;
+    r->data_offset = read_header(r->stream, path, &h);
+    r->file_version = dup_text(heap, h.file_version);
+    r->name_long = dup_text(heap, h.name_long);
+    r->name_short = dup_text(heap, h.name_short);
+    r->base = int32_t(h.base);
+    r->first_digits = dup_text(heap, h.first_digits);
+    r->total_digits = h.total_digits;
+    r->program = dup_text(heap, h.program);
+    r->version = dup_text(heap, h.version);
+    r->blocksize = h.blocksize;
+    r->total_blocks = h.total_blocks;
+    r->current_block = h.block_id;
+    r->opened_block = h.block_id;
     r->number_width = output_decimal_width(r->total_blocks - 1);
     // The block number is rewritten in place before ".tqz": it must fit there.
-    if (r->total_blocks != 1 && (len < 4 || r->number_width > r->number_end)) invalid_file();
-    consumed += skip_header_counted(r->stream);
-    r->data_offset = consumed;
+    if (r->total_blocks != 1 && (len < 4 || r->number_width > r->number_end)) invalid_file(path);
     check_body_size(r);
+    // The last block alone shows nothing of a wrong TotalDigits within its
+    // last word: block 0, when it is there, must agree with the named one.
+    if (r->total_blocks != 1 && r->current_block != 0) {
+        uint64_t named = r->current_block;
+        put_fixed_digits(r->path, r->number_end, r->number_width, 0);
+        bool first_there = platform_path_kind(r->path) == PLATFORM_PATH_FILE;
+        put_fixed_digits(r->path, r->number_end, r->number_width, named);
+        if (first_there) {
+            tqz_reader_select_file(r, 0);
+            tqz_reader_select_file(r, named);
+        }
+    }
 }
 
 uint64_t tqz_reader_select_file(TqzReader* r, uint64_t n) {
@@ -231,7 +333,9 @@ uint64_t tqz_reader_select_file(TqzReader* r, uint64_t n) {
         platform_set_last_error_errno(false);
         fatal_file_error(L"Unable to open or create file.", r->path, true);
     }
-    r->data_offset = skip_header_counted(r->stream);
+    Header h;
+    r->data_offset = read_header(r->stream, r->path, &h);
+    check_same_series(r, h, n);
     check_body_size(r);
     return r->data_offset;
 }
@@ -293,7 +397,7 @@ uint64_t tqz_reader_take_chars(TqzReader* r, char* out, uint64_t n) {
             for (uint64_t i = 0; i < words; i++) {
                 uint64_t v = w[i];
                 if (D == 19) {
-                    if (v > 9999999999999999999ull) invalid_file();
+                    if (v > 9999999999999999999ull) invalid_file(r->path);
                     word_dec_chars(v, out + done);
                 } else {
                     word_hex_chars(v, out + done);

@@ -6,6 +6,7 @@
 // be split into numbered block files in a folder of their own.
 #include <cstring>
 #include <cwchar>
+#include <string>
 
 #include "multiply/swap/swapmul.h"
 #include "output/output_internal.h"
@@ -121,10 +122,74 @@ void print_written(const wchar_t* label, uint64_t count) {
     console_print(L"\n");
 }
 
+// The block files of an earlier series of this name that the new series does
+// not use: "<prefix><decimal number>.tqz" whose number text is not one of the
+// new names (another width, or a number from TotalBlocks on). Left in the
+// folder they would make it a mix of two runs.
+struct StaleBlocks {
+    std::string prefix;  // "<NameShort> - Dec - " as the system stores it
+    uint64_t width, total_blocks;
+    std::string tails;  // "<number>.tqz\n" for each
+};
+
+void collect_stale_block(const char* name, void* context) {
+    StaleBlocks* s = (StaleBlocks*)context;
+    size_t n = std::strlen(name), p = s->prefix.size();
+    if (n < p + 5 || std::memcmp(name, s->prefix.data(), p) != 0) return;
+    if (std::strcmp(name + n - 4, ".tqz") != 0) return;
+    uint64_t digits = n - 4 - p, value = 0;
+    bool fits = true;
+    for (size_t i = p; i < n - 4; i++) {
+        if (name[i] < '0' || name[i] > '9') return;
+        uint64_t d = uint64_t(name[i] - '0');
+        if (value > (~uint64_t(0) - d) / 10) fits = false;
+        value = value * 10 + d;
+    }
+    if (digits == s->width && fits && value < s->total_blocks) return;  // a new block
+    s->tails.append(name + p, n - p);
+    s->tails += '\n';
+}
+
+// Removes the stale blocks of the series' folder once every new block is in
+// place; a block that cannot be removed is reported and tried again after a
+// key. Runs with Ctrl-C held, as the moves before it.
+void remove_stale_blocks(const TqzWriter* w, const wchar_t* prefix, size_t prefix_length) {
+    StaleBlocks stale{output_path_utf8(std::wstring(prefix, prefix_length).c_str()),
+                      output_decimal_width(w->total_blocks - 1), w->total_blocks, ""};
+    while (platform_directory_names(w->final_folder, collect_stale_block, &stale) != 0) {
+        platform_exit_signals_release();
+        output_report_failure(L"Unable to read folder.", w->final_folder);
+        platform_exit_signals_hold();
+        stale.tails.clear();
+    }
+    WideTextBuffer path;
+    text_wide_init(nullptr, &path);
+    text_wide_append_str(nullptr, &path, w->final_folder);
+    text_wide_append_char(nullptr, &path, L'/');
+    for (size_t i = 0; i < prefix_length; i++)
+        text_wide_append_char(nullptr, &path, prefix[i]);
+    size_t stem = path.length;
+    for (size_t at = 0; at < stale.tails.size(); at++) {
+        path.length = stem;
+        for (; stale.tails[at] != '\n'; at++)
+            text_wide_append_char(nullptr, &path, wchar_t(stale.tails[at]));
+        text_wide_append_char(nullptr, &path, 0);
+        // Only files: a folder or device that happens to carry the name stays.
+        while (platform_path_kind(path.data) == PLATFORM_PATH_FILE &&
+               platform_file_delete(path.data) != 0) {
+            platform_exit_signals_release();
+            output_report_failure(L"Unable to delete file.", path.data);
+            platform_exit_signals_hold();
+        }
+    }
+    text_release(&path);
+}
+
 // Puts a complete series in place: its staged folder becomes the series'
 // folder in one rename, or, when an earlier series' folder is there, each
-// block file is renamed into it (replacing the block of the same name), with
-// Ctrl-C held so the moves are not cut off halfway.
+// block file is renamed into it (replacing the block of the same name) and
+// the earlier series' other blocks are removed, with Ctrl-C held so the
+// replacement is not cut off halfway.
 void series_publish(TqzWriter* w) {
     for (;;) {
         int r = staged_folder_publish(&w->staging, w->final_folder);
@@ -165,6 +230,7 @@ void series_publish(TqzWriter* w) {
             platform_exit_signals_hold();
         }
     }
+    remove_stale_blocks(w, block_name, number_end - width - staged_length);
     platform_exit_signals_release();
     staged_folder_release(&w->staging);
     text_release(&from);

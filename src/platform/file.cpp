@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -153,6 +155,35 @@ bool platform_file_exists(const wchar_t* path) {
 bool platform_directory_exists(const wchar_t* path) {
     struct stat st;
     return path_stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int platform_directory_names(const wchar_t* path, void (*each)(const char* name, void* context),
+                             void* context) {
+    char* p = platform_path_utf8(path);
+    if (!p) {
+        platform_set_last_error(PLATFORM_ERROR_NOT_ENOUGH_MEMORY);
+        return -1;
+    }
+    DIR* d = opendir(p);
+    free(p);
+    if (!d) {
+        platform_set_last_error_errno(false);
+        return -1;
+    }
+    errno = 0;
+    while (dirent* e = readdir(d)) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            each(e->d_name, context);
+        errno = 0;
+    }
+    int failed = errno;
+    closedir(d);
+    if (failed) {
+        errno = failed;
+        platform_set_last_error_errno(false);
+        return -1;
+    }
+    return 0;
 }
 
 PlatformPathKind platform_path_kind(const wchar_t* path) {

@@ -224,6 +224,11 @@ PlatformPathKind platform_path_kind(const wchar_t* path);
 // spelling: "/", ".", "..", links); the empty path is the current folder.
 // False when either cannot be looked up.
 bool platform_same_folder(const wchar_t* a, const wchar_t* b);
+// Calls each(name, context) for every entry of the folder but "." and "..",
+// the names as the system stores them (UTF-8 bytes). 0, or -1 with the last
+// error set.
+int platform_directory_names(const wchar_t* path, void (*each)(const char* name, void* context),
+                             void* context);
 // mkdir with mode 0777; 0 when made or already a directory.
 int platform_make_directory(const wchar_t* path);
 // rename(2): replaces to (a file or a symbolic link itself, never the link's

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/sha_hex.h"
 #include "harness/scratch.h"
 
 namespace {
@@ -19,6 +21,11 @@ std::string read_file(const std::string& path) {
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream f(path, std::ios::binary);
+    f << bytes;
 }
 
 std::string fixture(const std::string& name) { return read_file(std::string(TQ_FIXTURES) + "/" + name); }
@@ -38,20 +45,26 @@ struct ProgramRun {
     int code;
 };
 
-// Runs the program in a fresh folder with the scripted input.
-ProgramRun run_program(const std::string& name, const std::string& input) {
-    ProgramRun r;
-    r.dir = test_scratch_prefix("e2e_output") + name + "/";
-    // Every folder made goes when the test process ends.
+// A fresh scratch folder of this name; every folder made goes when the test
+// process ends.
+std::string fresh_folder(const std::string& name) {
+    std::string dir = test_scratch_prefix("e2e_output") + name + "/";
     static struct Made {
         std::vector<std::string> paths;
         ~Made() {
             for (const auto& p : paths) std::filesystem::remove_all(p);
         }
     } made;
-    made.paths.push_back(r.dir);
-    std::filesystem::remove_all(r.dir);
-    std::filesystem::create_directories(r.dir);
+    made.paths.push_back(dir);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// Runs the program in a fresh folder with the scripted input.
+ProgramRun run_program(const std::string& name, const std::string& input) {
+    ProgramRun r;
+    r.dir = fresh_folder(name);
     std::ofstream(r.dir + "in.txt") << input;
     // TQ_EXE_WRAPPER: the emulator of a deliverable this kernel cannot run.
     const char* wrapper = std::getenv("TQ_EXE_WRAPPER");
@@ -148,4 +161,109 @@ TEST(E2eOutput, GoldenRatioCompressedHexadecimal) {
     }
     EXPECT_EQ(hex.substr(0, 10000), fixture("phi_hex_10000.txt"));
     EXPECT_TRUE(std::filesystem::exists(r.dir + "Golden Ratio - Dec - Newton.tqz"));
+}
+
+namespace {
+
+// The names in a folder, sorted.
+std::vector<std::string> names_in(const std::string& dir) {
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The Digit Viewer's decompression of a whole series into path + ".txt".
+ProgramRun decompress(const std::string& name, const std::string& series, uint64_t digits,
+                      const std::string& path) {
+    return run_program(name, "4\n" + series + "\n1\n1\n" + std::to_string(digits) + "\n" + path + "\n");
+}
+
+std::string pi_hash_1000000() {
+    std::string table = fixture("pi_dec_sha256.txt");
+    size_t at = table.find("1000000 ");
+    return at == std::string::npos ? "" : table.substr(at + 8, 64);
+}
+
+}  // namespace
+
+// Two computations of Pi into one folder, the second with larger blocks (below
+// the hexadecimal digit count, as the menu asks): the second series replaces
+// the first whole, and a folder mixed by hand from the two runs is refused by
+// the Viewer, its decompression and Compare Digits.
+TEST(E2eOutput, PiSeriesRewrittenWithOtherBlocksReplacesTheEarlierOne) {
+    std::string out = fresh_folder("pi_series_out");
+    std::string dec = out + "Pi - Dec - Chudnovsky/";
+    auto block = [&](int b) { return dec + "Pi - Dec - " + std::to_string(b) + ".tqz"; };
+    ProgramRun first = run_program("pi_series1", custom("3\n", "2000017", "7\n2\n1000000\n6\n" + out + "\n"));
+    ASSERT_EQ(first.code, 0) << first.out;
+    ASSERT_EQ(names_in(dec).size(), 3u);
+    std::string old2 = read_file(block(2));
+    ProgramRun second = run_program("pi_series2", custom("3\n", "2000017", "7\n2\n1500000\n6\n" + out + "\n"));
+    ASSERT_EQ(second.code, 0) << second.out;
+    EXPECT_EQ(names_in(dec), (std::vector<std::string>{"Pi - Dec - 0.tqz", "Pi - Dec - 1.tqz"}));
+    EXPECT_EQ(names_in(out + "Pi - Hex - Chudnovsky"),
+              (std::vector<std::string>{"Pi - Hex - 0.tqz", "Pi - Hex - 1.tqz"}));
+    for (int b = 0; b < 2; b++) {
+        std::string f = read_file(block(b));
+        EXPECT_NE(f.find("Blocksize:\t1500000\r\nTotalBlocks:\t2\r\n"), std::string::npos) << b;
+    }
+    // Named by its last block, the series decompresses to Pi.
+    ProgramRun whole = decompress("pi_series_whole", block(1), 2000017, out + "whole");
+    ASSERT_EQ(whole.code, 0) << whole.out;
+    std::string text = read_file(out + "whole.txt");
+    ASSERT_EQ(text.size(), 2 + 2000017u);
+    EXPECT_EQ(sha_hex(text.substr(2, 1000000)), pi_hash_1000000());
+    EXPECT_EQ(text.substr(2 + 1000000, 20), tail("pi_tails.txt", "dec", 1000020));
+    // The folder the first run's block 2 made of it before: read by that
+    // block's layout, digit 1,000,001 on would come from the second run's
+    // block 1.
+    write_file(block(2), old2);
+    ProgramRun view = run_program("pi_mixed_view", "4\n" + block(2) + "\n0\n1000001\n20\n");
+    EXPECT_EQ(view.code, 1) << view.out;
+    EXPECT_NE(view.out.find("Mismatching Block File\nBlocksize: 1500000 in this file, 1000000 in block 2.\n"
+                            "File: "),
+              std::string::npos)
+        << view.out;
+    ProgramRun mixed = decompress("pi_mixed_decompress", block(2), 2000017, out + "mixed");
+    EXPECT_EQ(mixed.code, 1) << mixed.out;
+    EXPECT_NE(mixed.out.find("Mismatching Block File"), std::string::npos) << mixed.out;
+    EXPECT_FALSE(std::filesystem::exists(out + "mixed.txt"));
+    ProgramRun compare = run_program("pi_mixed_compare", "5\n" + block(2) + "\n" + out + "whole.txt\n");
+    EXPECT_EQ(compare.code, 1) << compare.out;
+    EXPECT_NE(compare.out.find("Mismatching Block File"), std::string::npos) << compare.out;
+    EXPECT_EQ(compare.out.find("First mismatch"), std::string::npos) << compare.out;
+}
+
+// The Digit Viewer's compressor publishes its series the same way: a second
+// compression into the folder with larger blocks leaves only its own blocks.
+TEST(E2eOutput, CompressedSeriesRewrittenWithOtherBlocksReplacesTheEarlierOne) {
+    std::string out = fresh_folder("compress_series_out");
+    auto digits = [](uint32_t seed) {
+        std::string s(2500000, '0');
+        uint32_t x = seed;
+        for (char& c : s) {
+            x = x * 1103515245u + 12345u;
+            c = char('0' + (x >> 16) % 10);
+        }
+        return s;
+    };
+    std::string series = out + "D/";
+    auto compress = [&](const std::string& name, const std::string& text, uint64_t per_file) {
+        write_file(out + name + ".txt", "3." + text);
+        return run_program(name, "4\n" + out + name + ".txt\n1\n2500000\n" + std::to_string(per_file) +
+                                     "\nDigits\nD\n" + out + "\nD\n0\n");
+    };
+    ProgramRun first = compress("a", digits(1), 1000000);
+    ASSERT_EQ(first.code, 0) << first.out;
+    ASSERT_EQ(names_in(series).size(), 3u);
+    std::string b = digits(2);
+    ProgramRun second = compress("b", b, 2000000);
+    ASSERT_EQ(second.code, 0) << second.out;
+    EXPECT_EQ(names_in(series), (std::vector<std::string>{"D - Dec - 0.tqz", "D - Dec - 1.tqz"}));
+    for (const char* named : {"D - Dec - 0.tqz", "D - Dec - 1.tqz"}) {
+        ProgramRun whole = decompress("compress_whole", series + named, 2500000, out + "whole");
+        ASSERT_EQ(whole.code, 0) << whole.out;
+        EXPECT_EQ(read_file(out + "whole.txt"), "3." + b) << named;
+    }
 }

@@ -1,7 +1,7 @@
 // Files replace their final name only when complete: a write interrupted by a
 // signal leaves the earlier file (or series) untouched and no staged file, a
-// symbolic link is replaced rather than followed, and a series goes into an
-// earlier series' folder block by block.
+// symbolic link is replaced rather than followed, and a series replaces an
+// earlier series in its folder whole.
 #include <csignal>
 #include <functional>
 #include <map>
@@ -163,12 +163,18 @@ TEST(StagedFiles, FinishedSeriesTakesItsFolderWholeOrBlockByBlock) {
     // A new folder: the staged folder is renamed into place.
     write_series(d, '3', 500, 100);
     EXPECT_EQ(read_series(d + "S/S - Dec - 4.tqz", 500), std::string(500, '3'));
-    // Over an earlier series of other blocks: its blocks of the same names are
-    // replaced, the others (not the program's to delete) stay.
-    write_file(d + "S/notes.txt", "mine");
+    // Over an earlier series of other blocks: the earlier series goes whole,
+    // its blocks of the same names replaced and the others (numbers the new
+    // series does not use, in any width) removed; files of other names stay.
+    std::vector<std::string> others = {"notes.txt", "S - Hex - 4.tqz", "S - Dec - 4.tqz.old",
+                                       "T - Dec - 4.tqz", "S - Dec - x.tqz"};
+    for (const std::string& n : others) write_file(d + "S/" + n, "mine");
+    write_file(d + "S/S - Dec - 07.tqz", read_file(d + "S/S - Dec - 4.tqz"));
     write_series(d, '5', 300, 100);
-    EXPECT_EQ(read_series(d + "S/S - Dec - 0.tqz", 300), std::string(300, '5'));
-    EXPECT_EQ(read_file(d + "S/notes.txt"), "mine");
-    EXPECT_TRUE(std::filesystem::exists(d + "S/S - Dec - 4.tqz"));
+    for (const std::string& n : others) EXPECT_EQ(read_file(d + "S/" + n), "mine") << n;
+    for (const char* n : {"S - Dec - 3.tqz", "S - Dec - 4.tqz", "S - Dec - 07.tqz"})
+        EXPECT_FALSE(std::filesystem::exists(d + "S/" + n)) << n;
+    for (const char* n : {"S - Dec - 0.tqz", "S - Dec - 2.tqz"})
+        EXPECT_EQ(read_series(d + "S/" + n, 300), std::string(300, '5')) << n;
     EXPECT_TRUE(staged_leftovers(d).empty());
 }

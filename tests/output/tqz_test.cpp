@@ -225,6 +225,77 @@ TEST(TqzReader, CorruptFilesAreRefused) {
     auto past = [&] { read_series(d + "good.tqz", 0, 201); };
     EXPECT_EXIT_OUTPUT(past(), "", 1, "No more digits left.");
 }
+// A series is one run's: a block whose header disagrees with the block first
+// opened, carries another number, or holds other words than its header
+// implies is refused with the file named, whichever block names the series.
+TEST(TqzReader, BlocksOfAnotherSeriesAreRefused) {
+    std::string d = test_dir();
+    // Blocks of 250, 250 and 100 digits (14, 14 and 6 words).
+    std::string digits = pattern(600, 10, 11);
+    write_series(d, "s", 10, digits, 250);
+    std::map<int, std::string> good;
+    for (int b = 0; b < 3; b++) good[b] = read_file(d + "s/T - Dec - " + std::to_string(b) + ".tqz");
+    auto with = [&](int block, const std::string& from, const std::string& to) {
+        std::string s = good[block];
+        s.replace(s.find(from), from.size(), to);
+        return s;
+    };
+    struct Case {
+        std::string name;
+        int block, named;  // the mutated block and the one the reader is given
+        std::string bytes, text;
+    } cases[] = {
+        {"digits+1", 1, 0, with(1, "TotalDigits:\t600", "TotalDigits:\t601"),
+         "TotalDigits: 601 in this file, 600 in block 0."},
+        {"digits-1", 1, 0, with(1, "TotalDigits:\t600", "TotalDigits:\t599"),
+         "TotalDigits: 599 in this file, 600 in block 0."},
+        // The last block alone cannot show it (one more digit, same words):
+        // block 0 is checked when the last block names the series.
+        {"lastdigits+1", 2, 2, with(2, "TotalDigits:\t600", "TotalDigits:\t601"),
+         "TotalDigits: 600 in this file, 601 in block 2."},
+        {"blocksize-1", 1, 0, with(1, "Blocksize:\t250", "Blocksize:\t249"),
+         "Blocksize: 249 in this file, 250 in block 0."},
+        {"blocksize+1", 0, 2, with(0, "Blocksize:\t250", "Blocksize:\t251"),
+         "Blocksize: 251 in this file, 250 in block 2."},
+        {"blockid", 1, 0, with(1, "BlockID:\t1", "BlockID:\t2"), "BlockID: 2 in this file, 1 by its name."},
+        {"copied", 2, 0, good[1], "BlockID: 1 in this file, 2 by its name."},
+        {"base", 1, 0, with(1, "Base:\t10", "Base:\t16"), "Base: 16 in this file, 10 in block 0."},
+        {"firstdigits", 1, 0, with(1, "FirstDigits:\t3.", "FirstDigits:\t2."),
+         "FirstDigits: 2." + digits.substr(0, 50) + " in this file, 3." + digits.substr(0, 50) +
+             " in block 0."},
+        // Disagreeing with its own TotalDigits and Blocksize.
+        {"totalblocks", 1, 0, with(1, "TotalBlocks:\t3", "TotalBlocks:\t4"), "Invalid File"},
+        {"shortbody", 1, 0, good[1].substr(0, good[1].size() - 8),
+         "Digit bytes: 104 in this file, 112 by its header."},
+        {"longbody", 1, 0, good[1] + le64(0), "Digit bytes: 120 in this file, 112 by its header."},
+        {"longlast", 2, 0, good[2] + le64(0), "Digit bytes: 56 in this file, 48 by its header."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string block = "s/T - Dec - " + std::to_string(c.block) + ".tqz";
+        write_file(d + block, c.bytes);
+        auto run = [&] {
+            std::filesystem::current_path(d);
+            std::wstring named = wide("s/T - Dec - " + std::to_string(c.named) + ".tqz");
+            TqzReader r;
+            tqz_reader_open(nullptr, &r, named.c_str());
+            tqz_reader_seek_dec(&r, 0);
+            char out[600];
+            tqz_reader_take_chars(&r, out, 600);
+            tqz_reader_destroy(&r);
+        };
+        // The file refused follows: the mutated one, or block 0 when the
+        // mutated block names the series.
+        int refused = c.block == c.named ? 0 : c.block;
+        EXPECT_EXIT_OUTPUT(run(), "", 1,
+                           c.text + "\nFile: s/T - Dec - " + std::to_string(refused) + ".tqz\n");
+        write_file(d + block, good[c.block]);
+    }
+    // The whole series, named by any block, reads as written.
+    for (int b = 0; b < 3; b++)
+        EXPECT_EQ(read_series(d + "s/T - Dec - " + std::to_string(b) + ".tqz", 0, 600), digits);
+}
+
 
 TEST(TqzWriter, RamWritersAndFirstDigits) {
     std::string d = test_dir();
