@@ -171,3 +171,58 @@ TEST(DigitFormat, TextFilesOnUnevenProcessorCounts) {
     }
     if (ran == 0) GTEST_SKIP() << "no uneven processor count fits this machine's mask";
 }
+
+// The compressor packs whole words straight from its text chunks and leaves
+// each block's last word to the digit-by-digit path, which closes the block:
+// its files must be those of the digit puts, byte for byte, on block sizes
+// that are whole words (19 k decimal digits, 16 k hexadecimal ones, such as
+// 1,000,000) and ones that are not, from chunks that end inside a word and
+// chunks that span whole blocks.
+TEST(TqzPacking, ChunkedTextMatchesTheDigitPutsOnEveryBlockSize) {
+    struct Case {
+        int32_t radix;
+        uint64_t blocksize;
+        uint64_t chunk;
+    };
+    const Case cases[] = {
+        {10, 19 * 110377, MIB},     {10, 2 * MIB + 5, 999999}, {10, 19 * 110377, 7 * MIB},
+        {16, 1000000, MIB},         {16, 2 * MIB, 777777},     {16, 2 * MIB + 3, MIB},
+    };
+    const std::string dir = test_dir();
+    Pool pool(16 * MIB);
+    int round = 0;
+    for (const Case& c : cases) {
+        const uint64_t total = 3 * c.blocksize + 12345; // four blocks, the last short
+        std::string text(total, '0');
+        uint64_t s = 0x2545F4914F6CDD1Dull + uint64_t(round);
+        for (char& ch : text) {
+            s ^= s << 13, s ^= s >> 7, s ^= s << 17;
+            ch = "0123456789abcdef"[(s >> 40) % uint64_t(c.radix)];
+        }
+        const std::string first = "3." + text.substr(0, 50);
+        const std::string chunked = "c" + std::to_string(round), single = "d" + std::to_string(round);
+        round++;
+        TqzWriter w;
+        tqz_writer_open(&pool.heap, &w, "Test Constant", "T", c.radix, first.c_str(), total,
+                        c.blocksize, wide(dir).c_str(), wide(chunked).c_str());
+        for (uint64_t at = 0; at < total; at += c.chunk)
+            ASSERT_TRUE(tqz_put_digit_chars(&w, text.data() + at, std::min(c.chunk, total - at)));
+        c.radix == 10 ? tqz_finish_dec(&w) : tqz_finish(&w);
+        tqz_writer_open(&pool.heap, &w, "Test Constant", "T", c.radix, first.c_str(), total,
+                        c.blocksize, wide(dir).c_str(), wide(single).c_str());
+        for (char ch : text) {
+            uint32_t d = ch <= '9' ? uint32_t(ch - '0') : uint32_t(ch - 'a' + 10);
+            c.radix == 10 ? tqz_put_dec_digit(&w, d) : tqz_put_hex_digit(&w, d);
+        }
+        c.radix == 10 ? tqz_finish_dec(&w) : tqz_finish(&w);
+        const std::string tag = c.radix == 10 ? " - Dec - " : " - Hex - ";
+        for (int block = 0; block < 4; block++) {
+            const std::string file = "/T" + tag + std::to_string(block) + ".tqz";
+            std::string a = read_file(dir + chunked + file), b = read_file(dir + single + file);
+            ASSERT_FALSE(b.empty()) << single + file;
+            EXPECT_TRUE(a == b) << "radix " << c.radix << ", blocks of " << c.blocksize
+                                << ", chunks of " << c.chunk << ": block " << block << " differs ("
+                                << a.size() << " bytes against " << b.size() << ")";
+        }
+    }
+}
