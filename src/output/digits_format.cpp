@@ -132,6 +132,5 @@ void digits_format(char* out, const uint32_t* words, uint64_t length, int32_t ra
     uint64_t parts = n / DIGITS_FORMAT_THREAD_BYTES;
     uint64_t cpus = sysinfo_logical_processors();
     if (parts > cpus) parts = cpus;
-    if (parts > DIGITS_FORMAT_MAX_THREADS) parts = DIGITS_FORMAT_MAX_THREADS;
     digits_format_parts(out, words, length, radix, p, n, uint32_t(parts));
 }
