@@ -104,26 +104,33 @@ uint32_t format_thread(void* argument) {
 
 } // namespace
 
-void digits_format(char* out, const uint32_t* words, uint64_t length, int32_t radix, uint64_t p,
-                   uint64_t n) {
-    uint64_t parts = n / DIGITS_FORMAT_THREAD_BYTES;
-    uint64_t cpus = sysinfo_logical_processors();
-    if (parts > cpus) parts = cpus;
-    if (parts > DIGITS_FORMAT_MAX_THREADS) parts = DIGITS_FORMAT_MAX_THREADS;
+void digits_format_parts(char* out, const uint32_t* words, uint64_t length, int32_t radix,
+                         uint64_t p, uint64_t n, uint32_t parts) {
     if (parts < 2) {
         FormatJob j{out, words, length, p, n, radix};
         format_job(&j);
         return;
     }
+    if (parts > DIGITS_FORMAT_MAX_THREADS) parts = DIGITS_FORMAT_MAX_THREADS;
     FormatJob jobs[DIGITS_FORMAT_MAX_THREADS];
     ThreadSlot slots[DIGITS_FORMAT_MAX_THREADS];
-    for (uint64_t i = 0; i < parts; i++) {
+    // Bounds from the whole length, so that the parts tile [0, n) whether or
+    // not `parts` divides it.
+    for (uint32_t i = 0; i < parts; i++) {
         uint64_t a = n * i / parts, b = n * (i + 1) / parts;
         jobs[i] = {out + a, words, length, p + a, b - a, radix};
     }
-    for (uint64_t i = 1; i < parts; i++)
+    for (uint32_t i = 1; i < parts; i++)
         thread_start_plain(&slots[i], format_thread, &jobs[i]);
     format_job(&jobs[0]);
-    for (uint64_t i = 1; i < parts; i++)
+    for (uint32_t i = 1; i < parts; i++)
         thread_join(&slots[i]);
+}
+
+void digits_format(char* out, const uint32_t* words, uint64_t length, int32_t radix, uint64_t p,
+                   uint64_t n) {
+    uint64_t parts = n / DIGITS_FORMAT_THREAD_BYTES;
+    uint64_t cpus = sysinfo_logical_processors();
+    if (parts > cpus) parts = cpus;
+    digits_format_parts(out, words, length, radix, p, n, uint32_t(parts));
 }

@@ -39,9 +39,14 @@ char tqz_digit_char(uint64_t d);            // '0'..'9', 'a'..'f'
 
 // Digits [p, p + n) of a word array (top word first, D digits per word: 9 in
 // radix 10, 8 in radix 16; 0 digits past the lowest word) as characters,
-// formatted on threads when the slice is long.
+// formatted on threads when the slice is long: one per processor of the
+// affinity mask, each given at least DIGITS_FORMAT_THREAD_BYTES.
 void digits_format(char* out, const uint32_t* words, uint64_t length, int32_t radix, uint64_t p,
                    uint64_t n);
+// The same on exactly `parts` threads (1 to DIGITS_FORMAT_MAX_THREADS), the
+// calling one among them: part i writes bytes [n*i/parts, n*(i+1)/parts).
+void digits_format_parts(char* out, const uint32_t* words, uint64_t length, int32_t radix,
+                         uint64_t p, uint64_t n, uint32_t parts);
 // The free tail of a file's buffer (room >= 1 between calls), and the bytes
 // written there becoming part of the file: a full buffer is written at once,
 // exactly as the puts would.

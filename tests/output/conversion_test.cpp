@@ -1,5 +1,6 @@
 // Base conversion against an independent method: schoolbook division of the
 // binary words by 10^9, and the residues modulo 2^61-1.
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -67,6 +68,8 @@ std::vector<uint32_t> convert(Heap* heap, const std::vector<uint32_t>& w, uint32
     basetable_build_ram(heap, &x, &t, k, 0);
     uint64_t n = uint64_t(double(w.size()) * 1.070328873471933) + 2;
     uint32_t* out = heap_alloc_words(heap, n);
+    // Words no conversion makes: a word left unwritten shows.
+    std::fill(out, out + n, 0xFFFFFFFFu);
     baseconv_convert(heap, &x.mantissa, out, n, &t, k, 0);
     std::vector<uint32_t> r(out, out + n);
     heap_free(out);
@@ -381,7 +384,8 @@ TEST(DecimalDriver, CorruptedWordIsCaught) {
 
 // Products of the top and threaded splits reach the threaded Hybrid NTT
 // (12,000 words and up): the words must be the same for every thread
-// exponent, and prove by residue.
+// exponent, and prove by residue. k = ceil(log2 processors): 2 for 3
+// processors, 3 for 5 to 7, 4 (six thread levels) for 12 and 15.
 TEST(BaseConversion, SameWordsForEveryThreadExponent) {
     Pool pool(uint64_t(64) << 20);
     std::mt19937_64 rng(2718);
@@ -391,6 +395,6 @@ TEST(BaseConversion, SameWordsForEveryThreadExponent) {
     std::vector<uint32_t> one = convert(&pool.heap, w, 0);
     EXPECT_EQ(baseconv_hash_decimal(one.data(), one.size(), 0),
               baseconv_hash_binary(w.data(), w.size(), 0));
-    for (uint32_t k = 1; k <= 3; k++)
+    for (uint32_t k = 1; k <= 4; k++)
         EXPECT_EQ(convert(&pool.heap, w, k), one) << "k=" << k;
 }
