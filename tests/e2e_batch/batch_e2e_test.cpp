@@ -125,9 +125,6 @@ TEST(E2eBatch, DuopiSizesEachWithVerdictAndValidationFile) {
 // the end of a trial and kept by the C library for a later one grew the
 // third trial of 2^22 digits 20 MiB past it.
 TEST(E2eBatch, PeakMemoryStaysWithinThePrintedMemoryNeeded) {
-#if defined(TQ_TARGET_IA32)
-    GTEST_SKIP() << "the 32-bit C library maps such blocks itself; and the runs take a minute";
-#endif
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer's shadow memory is in the peak";
 #endif
