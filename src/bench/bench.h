@@ -92,7 +92,11 @@ uint32_t stress_limit_count();
 // Bytes of the twiddle tables for the largest FFT either tester can use (the
 // products of 500,000-word operands), taken out of the limit before halving.
 uint64_t stress_twiddle_reserve();
-// (limit - reserve) / 2: each tester's pool.
+// What the process holds besides the pools and the tables (the program and
+// the touched stacks of both testers' threads), also taken out of the limit:
+// the pools are committed whole, so the process peaks at their sum plus these.
+uint64_t stress_process_reserve();
+// (limit - both reserves) / 2: each tester's pool.
 uint64_t stress_tester_bytes(uint64_t limit);
 
 // Main menu option 2: the memory-limit menu, then stress_start.

@@ -31,8 +31,14 @@ uint64_t stress_twiddle_reserve() {
     return fft_twiddles_bytes(FFT_TWIDDLE_CAP_WORDS);
 }
 
+uint64_t stress_process_reserve() {
+    // Both testers run at once, each with the threads of one run at the
+    // default thread count: twice the thread stacks one run counts.
+    return settings_process_bytes(settings_default_thread_exponent() + 1);
+}
+
 uint64_t stress_tester_bytes(uint64_t limit) {
-    uint64_t reserve = stress_twiddle_reserve();
+    uint64_t reserve = stress_twiddle_reserve() + stress_process_reserve();
     return limit > reserve ? (limit - reserve) / 2 : 0;
 }
 

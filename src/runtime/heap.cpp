@@ -6,9 +6,12 @@
 //                                     ^next_free ^table_bottom
 //
 // A block made by heap_alloc (W = word bytes, 8 here and 4 in ia32):
-//   raw: owner Heap* | slack | raw, c, GUARD | data (c bytes) | GUARD
+//   raw: owner Heap* | mapped | raw, c, GUARD | data (c bytes) | GUARD
 // need = c + a + 5W and data = ((raw + 4W) rounded down to a) + a, so
-// raw + 5W <= data <= raw + 4W + a and data + c + W <= raw + need.
+// raw + 5W <= data <= raw + 4W + a and data + c + W <= raw + need. The word
+// after the owner is free in every layout: in a general-purpose block it
+// holds the bytes of the block's own mapping, or 0 when the C library's
+// allocator made it.
 #include "runtime/runtime.h"
 #include "platform/platform.h"
 
@@ -17,6 +20,13 @@
 
 static const uintptr_t W = HEAP_WORD;
 static const uintptr_t ENTRY = sizeof(HeapTableEntry);
+
+// General-purpose blocks from this size up get a mapping of their own, unmapped
+// when freed. The C library keeps a large freed block in the arena of the
+// thread that freed it (and raises its threshold for mapping such blocks),
+// so tables built on a new thread each run would pile up run after run;
+// below this size its arenas serve and trim as usual.
+static const uintptr_t HEAP_MAPPED_MIN_BYTES = uintptr_t(256) << 10;
 
 static inline uintptr_t round_up(uintptr_t x, uintptr_t m) {
     return (x + m - 1) & ~(m - 1);
@@ -123,10 +133,16 @@ void* heap_alloc(Heap* heap, uint64_t bytes, uint32_t alignment) {
     uintptr_t raw;
     if (heap) {
         raw = heap_place(heap, need);
+    } else if (need >= HEAP_MAPPED_MIN_BYTES) {
+        raw = (uintptr_t)platform_map(need);
+        if (!raw) fatal_allocation_failure();
+        *(Heap**)raw = nullptr;
+        ((uintptr_t*)raw)[1] = need;
     } else {
         raw = (uintptr_t)malloc(need);
         if (!raw) fatal_allocation_failure();
         *(Heap**)raw = nullptr;
+        ((uintptr_t*)raw)[1] = 0;
     }
     return heap_block_layout(raw, c, a);
 }
@@ -141,7 +157,11 @@ void heap_free(void* data) {
     uintptr_t raw = ((uintptr_t*)data)[-3];
     Heap* owner = *(Heap**)raw;
     if (!owner) {
-        free((void*)raw);
+        uintptr_t mapped = ((uintptr_t*)raw)[1];
+        if (mapped)
+            platform_unmap((void*)raw, mapped);
+        else
+            free((void*)raw);
         return;
     }
     heap_table_remove(owner, heap_table_find(owner, raw));

@@ -217,7 +217,8 @@ struct HeapBuffer {
 // Root heap (parent null) or child region placed in parent. Returns 0.
 int heap_init(Heap* parent, Heap* heap, uint64_t bytes);
 // Data address of a new block; 0 bytes gives HEAP_EMPTY_BLOCK. heap may be
-// null (the general-purpose allocator). Never returns null.
+// null (the general-purpose allocator: large blocks are mappings of their own,
+// back with the system once freed). Never returns null.
 void* heap_alloc(Heap* heap, uint64_t bytes, uint32_t alignment);
 uint32_t* heap_alloc_words(Heap* heap, uint64_t words);
 void heap_free(void* data);

@@ -1,8 +1,11 @@
 // Batch Benchmark Pi through the console: the settings screen after each
 // editor and the type menu, a Dense batch (no digit check) and a Duopi batch
 // of two sizes with their verdicts, reports and validation files, where an
-// error corrected in the first size's run leaves the second size's clean.
+// error corrected in the first size's run leaves the second size's clean,
+// and a batch's peak memory against the "Memory Needed" it printed.
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include "e2e_frontend/console.h"
 
@@ -114,6 +117,35 @@ TEST(E2eBatch, DuopiSizesEachWithVerdictAndValidationFile) {
     const std::string second = d.read("Validation - Pi - 2,097,152.txt");
     EXPECT_TRUE(has(first, "ECC Recovered Errors:    1\r\n")) << first;
     EXPECT_TRUE(has(second, "ECC Recovered Errors:    0\r\n")) << second;
+}
+
+// Every trial of a batch starts from the memory the first one had: the peak
+// resident memory of a batch of two sizes and three trials each stays within
+// the "Memory Needed" of its settings screen, as one run does. Tables freed at
+// the end of a trial and kept by the C library for a later one grew the
+// third trial of 2^22 digits 20 MiB past it.
+TEST(E2eBatch, PeakMemoryStaysWithinThePrintedMemoryNeeded) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's shadow memory is in the peak";
+#endif
+    if (getenv("TQ_EXE_WRAPPER")) GTEST_SKIP() << "the peak under an emulator is the emulator's";
+    WorkDir d;
+    uint64_t peak = 0;
+    // Duopi from 2^21 to 2^22 digits, three iterations each.
+    RunResult r = run_program_peak(d, "1\n1\n2\n2\n21\n3\n22\n5\n3\n0\n\n", &peak);
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(count_of(r.out, "Benchmark Successful. The digits appear to be OK."), 6) << r.out;
+    const std::string label = "Memory Needed:";
+    std::string screen = last_screen(r.out);
+    size_t at = screen.find(label);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    double value = 0;
+    char unit[4] = {};
+    ASSERT_EQ(std::sscanf(screen.c_str() + at + label.size(), " %lf %3s", &value, unit), 2);
+    ASSERT_EQ(std::string(unit), "MB") << screen;
+    // Three significant digits, truncated: the estimate is at least the
+    // printed figure, and no run of the batch reserves more.
+    EXPECT_LE(peak, uint64_t(value * 1048576.0)) << "printed " << value << " MB";
 }
 
 } // namespace

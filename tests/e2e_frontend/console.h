@@ -4,6 +4,7 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,11 +41,13 @@ struct WorkDir {
     bool exists(const std::string& name) const { return std::ifstream(file(name)).good(); }
 };
 
-// prefix: a command placed before the program (e.g. "taskset -c 0-5"). A
-// prefix that sets a test switch (TESSARY_TEST_...) runs the tests' build of
-// the program, the only one that reads them; exe names the program outright.
-inline RunResult run_program(const WorkDir& dir, const std::string& input,
-                             const std::string& prefix = "", const char* exe = nullptr) {
+// The shell command that runs the program in dir with input as its standard
+// input and its screen in .stdout. prefix: a command placed before the
+// program (e.g. "taskset -c 0-5"). A prefix that sets a test switch
+// (TESSARY_TEST_...) runs the tests' build of the program, the only one that
+// reads them; exe names the program outright.
+inline std::string program_command(const WorkDir& dir, const std::string& input,
+                                   const std::string& prefix, const char* exe) {
     if (!exe) exe = prefix.find("TESSARY_TEST_") != std::string::npos ? TQ_HOOKS_EXE : TQ_EXE;
     {
         std::ofstream in(dir.file(".stdin"), std::ios::binary);
@@ -53,13 +56,39 @@ inline RunResult run_program(const WorkDir& dir, const std::string& input,
     // TQ_EXE_WRAPPER runs the program under an emulator (qemu-i386 for the
     // 32-bit deliverable on a kernel without 32-bit support).
     const char* wrapper = getenv("TQ_EXE_WRAPPER");
-    std::string cmd = "cd '" + dir.path + "' && " + prefix + " " + (wrapper ? wrapper : "") +
-                      " '" + exe + "' < .stdin > .stdout 2>&1";
-    int status = system(cmd.c_str());
+    return "cd '" + dir.path + "' && " + prefix + " " + (wrapper ? wrapper : "") + " '" + exe +
+           "' < .stdin > .stdout 2>&1";
+}
+
+inline RunResult program_result(const WorkDir& dir, int status) {
     RunResult r;
     r.out = dir.read(".stdout");
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+inline RunResult run_program(const WorkDir& dir, const std::string& input,
+                             const std::string& prefix = "", const char* exe = nullptr) {
+    return program_result(dir, system(program_command(dir, input, prefix, exe).c_str()));
+}
+
+// run_program that also gives the peak resident bytes of the program (the
+// largest of the shell and what it ran: the kernel's high-water mark, VmHWM,
+// of each), whatever other programs this process ran before.
+inline RunResult run_program_peak(const WorkDir& dir, const std::string& input,
+                                  uint64_t* peak_bytes, const std::string& prefix = "") {
+    std::string cmd = program_command(dir, input, prefix, nullptr);
+    *peak_bytes = 0;
+    pid_t pid = fork();
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", cmd.c_str(), (char*)nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage = {};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return program_result(dir, -1);
+    *peak_bytes = uint64_t(usage.ru_maxrss) * 1024;
+    return program_result(dir, status);
 }
 
 // Waits up to five minutes for a child program's end (then kills it); its

@@ -1,7 +1,7 @@
 // The Stress Test through the console: its memory-limit menu, a run bounded
-// by the test hook (both testers pass their first tests), and the three ends
-// that must report a failure: a product that fails its check, two formulas
-// that disagree, and a limit beyond the machine's memory.
+// by the test hook (both testers pass their first tests, within the limit),
+// and the three ends that must report a failure: a product that fails its
+// check, two formulas that disagree, and a limit beyond the machine's memory.
 #include <gtest/gtest.h>
 
 #include "e2e_frontend/console.h"
@@ -47,9 +47,13 @@ TEST(E2eStress, MenuColumnsAndCustomLimits) {
     EXPECT_EQ(r.code, 1);
 }
 
-TEST(E2eStress, BoundedRunPassesOnBothTesters) {
+// The pools are committed whole and the tables built at their largest
+// whatever the sizes, so even this short run reaches the process's full
+// size: its peak stays within the limit it prints.
+TEST(E2eStress, BoundedRunPassesOnBothTestersWithinTheLimit) {
     WorkDir d;
-    RunResult r = run_program(d, "2\n0\n256MB\n", BOUNDED);
+    uint64_t peak = 0;
+    RunResult r = run_program_peak(d, "2\n0\n256MB\n", &peak, BOUNDED);
     EXPECT_TRUE(has(r.out, "Beginning continuous stress test...\n\nMemory Limit:  256 MB\n\n"))
         << r.out;
     // "Thread 0" (Pi first) starts at once; "Thread 1" (e first) a second later.
@@ -66,6 +70,10 @@ TEST(E2eStress, BoundedRunPassesOnBothTesters) {
     // Level 0 computations leave the console to the testers' lines.
     EXPECT_FALSE(has(r.out, "\r")) << r.out;
     EXPECT_EQ(r.code, 0);
+#if !defined(__SANITIZE_ADDRESS__)
+    // Under an emulator the peak would be the emulator's.
+    if (!getenv("TQ_EXE_WRAPPER")) EXPECT_LE(peak, 256u << 20);
+#endif
 }
 
 TEST(E2eStress, FailuresEndWithExitCodeOne) {

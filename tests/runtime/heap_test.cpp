@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <thread>
 #include <vector>
 
 static const uintptr_t W = sizeof(uintptr_t);
@@ -177,6 +178,37 @@ TEST(Heap, NullHeapUsesTheAllocatorWithTheSameHeader) {
     EXPECT_EQ(((uintptr_t*)p)[-1], HEAP_GUARD);
     memset(p, 1, 40);
     heap_free(p);
+}
+
+// Large general-purpose blocks made on a new thread each round and freed on
+// this one, as a run's FFT tables are (the sizes of the largest set), go back
+// to the system when freed: every later round ends with the resident memory
+// where the first left it (the slack is an emulator's own growth; a kept set
+// would be 24 MiB or more).
+TEST(Heap, LargeNullHeapBlocksGoBackToTheSystemWhenFreed) {
+    const uint64_t MIB = 1 << 20;
+    const uint64_t sizes[] = {32 * MIB, 24 * MIB, 40 * MIB};
+    uint64_t first = 0;
+    for (int round = 0; round < 5; round++) {
+        void* blocks[3] = {};
+        std::thread maker([&] {
+            for (int i = 0; i < 3; i++) {
+                blocks[i] = heap_alloc(nullptr, sizes[i], 64);
+                memset(blocks[i], 1, sizes[i]);
+            }
+        });
+        maker.join();
+        for (int i = 0; i < 3; i++) {
+            EXPECT_EQ((uintptr_t)blocks[i] % 64, 0u);
+            EXPECT_EQ(*(Heap**)raw_of(blocks[i]), nullptr);
+            EXPECT_TRUE(heap_block_guards_intact(blocks[i]));
+            heap_free(blocks[i]);
+        }
+        if (round == 0)
+            first = resident_bytes();
+        else
+            EXPECT_LE(resident_bytes(), first + 4 * MIB) << "round " << round;
+    }
 }
 
 TEST(Heap, BufferResetGives64AlignedBlockFromItsHeap) {

@@ -31,16 +31,19 @@ TEST(StressLimits, TableReserveAndTesterPools) {
 #if defined(TQ_TARGET_SSE41)
     // The twiddle tables of 5 x 2^19 points: levels 22, 20 and 20.
     EXPECT_EQ(stress_twiddle_reserve(), 100663296u);
-    EXPECT_EQ(stress_tester_bytes(STRESS_MEMORY_LIMITS[0]), 218103808u);
-    EXPECT_EQ(stress_tester_bytes(256 * MIB), 83886080u);
-    EXPECT_EQ(stress_tester_bytes(STRESS_MEMORY_LIMITS[17]), 72964112384u);
 #endif
-    // Any build: the reserve comes out of the limit before it is halved, and
+    // The program and the stacks of two runs' threads at the default count:
+    // 4 MiB and 64 KiB for each of 2 x 2^(k+2) threads (at most 1,024).
+    uint32_t k = settings_default_thread_exponent();
+    uint64_t threads = k + 3 <= 10 ? uint64_t(1) << (k + 3) : 1024;
+    EXPECT_EQ(stress_process_reserve(), 4 * MIB + threads * 65536);
+    // Any build: both reserves come out of the limit before it is halved, and
     // an odd remainder drops its half byte.
-    uint64_t r = stress_twiddle_reserve();
-    EXPECT_GT(r, 0u);
+    uint64_t r = stress_twiddle_reserve() + stress_process_reserve();
+    EXPECT_GT(r, stress_twiddle_reserve());
     EXPECT_EQ(stress_tester_bytes(GIB + 1), (GIB + 1 - r) / 2);
-    EXPECT_EQ(stress_tester_bytes(r / 2), 0u);
+    EXPECT_EQ(stress_tester_bytes(256 * MIB), (256 * MIB - r) / 2);
+    EXPECT_EQ(stress_tester_bytes(r - 1), 0u);
 }
 
 // Memory Needed of one constant and algorithm, Ram Only, at any digit count.
