@@ -44,7 +44,7 @@ TEST(AdvswapChunks, DigitsThroughAPoolOfAFewChunks) {
     const Case cases[] = {{"Sqrt(2)", sqrt2_advswap, "sqrt2", 0, 2},
                           {"Golden Ratio", golden_advswap, "phi", 1, 1}};
     run_thread_exponent = 1;
-    const uint64_t words = 10000, pool = 32 << 10, hashed = 79000;
+    const uint64_t words = 12000, pool = 40 << 10, hashed = 79000;
     ASSERT_LT(pool, 8 * (words / 2 + 1));
     for (const Case& c : cases) {
         Heap small;
