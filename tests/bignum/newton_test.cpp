@@ -71,8 +71,10 @@ TEST(Newton, ReciprocalNearPowersOfTwo) {
     }
 }
 
+// The swap form makes its own top level (numbers moved to swap between the
+// products) from 1,000 words; below that it is the RAM iteration.
 TEST(Newton, InverseSquareRoot) {
-    for (uint64_t p : {1, 2, 3, 8, 50, 333}) {
+    for (uint64_t p : {1, 2, 3, 8, 50, 333, 1000, 2345}) {
         for (uint32_t n : {1u, 2u, 3u, 5u, 8u, 10005u, 0xFFFFFFFFu, 0x80000000u}) {
             for (int swap_form = 0; swap_form < 2; swap_form++) {
                 BigFloat y{}, s{}, nf{}, v{};

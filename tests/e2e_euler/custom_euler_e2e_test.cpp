@@ -10,19 +10,13 @@
 #include <fstream>
 #include <vector>
 
+#include "harness/fixture.h"
 #include "bench/bench.h"
 #include "bench/sha_hex.h"
 #include "e2e_frontend/console.h"
 #include "e2e_frontend/tqz_decode.h"
 
 namespace {
-
-std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(TQ_FIXTURES) + "/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string grouped(uint64_t n) {
     std::string s = std::to_string(n);

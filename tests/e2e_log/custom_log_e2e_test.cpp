@@ -7,17 +7,11 @@
 
 #include <fstream>
 
+#include "harness/fixture.h"
 #include "e2e_frontend/console.h"
 #include "e2e_frontend/tqz_decode.h"
 
 namespace {
-
-std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(TQ_FIXTURES) + "/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The 60 digits ending at digit n after the point, from log_tails.txt.
 std::string tail(const std::string& constant, const std::string& base, uint64_t n) {

@@ -10,6 +10,7 @@
 #include "bench/bench.h"
 #include "bench/sha_hex.h"
 #include "e2e_frontend/console.h"
+#include "harness/emulator.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -58,9 +59,7 @@ uint64_t BenchmarkPiRun::peak_bytes = 0;
 // peak resident memory (pool, twiddle tables, program, thread stacks) stays
 // within it. Under qemu-i386 the peak would be the emulator's.
 TEST_F(BenchmarkPiRun, PeakMemoryWithinThePrintedEstimate) {
-#if defined(TQ_TARGET_IA32)
-    GTEST_SKIP() << "the peak under qemu-i386 is the emulator's";
-#endif
+    if (test_under_emulator()) GTEST_SKIP() << "the peak under qemu-i386 is the emulator's";
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer's shadow memory is in the peak";
 #endif

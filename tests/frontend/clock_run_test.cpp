@@ -11,6 +11,7 @@
 
 #include "bignum/bignum.h"
 #include "frontend/frontend.h"
+#include "harness/emulator.h"
 #include "harness/resident.h"
 #include "harness/scratch.h"
 
@@ -176,8 +177,7 @@ int64_t note_first_product(uint32_t, int64_t code) {
 // product every page of a 384 MiB pool is resident. A commit still going on
 // beside the computation would be some 300 MiB short there.
 TEST(RunPool, ResidentWhenTheComputationStarts) {
-    if (sizeof(void*) != 8)
-        GTEST_SKIP() << "qemu-user, which runs the ia32 tests, populates nothing";
+    if (test_under_emulator()) GTEST_SKIP() << "qemu-user populates nothing";
     TempDir d;
     ComputeSettings s;
     settings_init(nullptr, &s);

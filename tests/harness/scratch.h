@@ -4,9 +4,10 @@
 //
 // after the test process that makes them. A test removes its own whether it
 // passes or fails; what a process could not remove (CTest killed it at its
-// time limit, or a fatal end of the program inside the test left with _exit,
-// which runs no destructor) is removed by the next test program that starts
-// once that process is gone (test_scratch_sweep, harness/main.cpp).
+// time limit or on --stop-on-failure, or a fatal end of the program inside
+// the test left with _exit, which runs no destructor) is removed as the
+// process ends by its guard (test_scratch_guard), and else by the next test
+// program that starts once that process is gone (test_scratch_sweep).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -27,3 +28,8 @@ inline std::string test_scratch_prefix(const std::string& kind) {
 
 // Removes the scratch of test processes that have ended.
 void test_scratch_sweep();
+
+// Starts the guard of this test process: a process of its own that waits for
+// this one's end, however it ends, then removes its scratch and the stream
+// captures of gtest that no process holds any more.
+void test_scratch_guard();

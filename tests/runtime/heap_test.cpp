@@ -1,6 +1,7 @@
 // The Heap: block layout, first fit in address order, release by binary
 // search, guard words, fork and join, the leak report, and random sequences
 // against a simple model of the block table.
+#include "harness/emulator.h"
 #include "harness/resident.h"
 #include "helper.h"
 
@@ -73,10 +74,10 @@ TEST(Heap, LargeRootIsCommittedOnHugePagesAndReadsAsZero) {
 
 // heap_init returns with every page of a root resident, small (one thread)
 // or large (several): whatever is made right after it has the whole pool in
-// hand. qemu-user, which runs the ia32 tests here, takes the populate advice
-// and does nothing.
+// hand. qemu-user, which runs the ia32 tests where the kernel cannot, takes
+// the populate advice and does nothing.
 TEST(Heap, RootIsResidentWhenHeapInitReturns) {
-    if (sizeof(void*) != 8) GTEST_SKIP() << "qemu-user populates nothing";
+    if (test_under_emulator()) GTEST_SKIP() << "qemu-user populates nothing";
     for (uint64_t bytes : {6ull << 20, 96ull << 20}) {
         uint64_t before = resident_bytes();
         Heap h;

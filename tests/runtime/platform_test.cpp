@@ -1,5 +1,6 @@
 // The platform layer's files, processors and clocks, as the swap files, the
 // digit files and the clock measurement use them.
+#include "harness/emulator.h"
 #include "harness/scratch.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
@@ -118,14 +119,14 @@ TEST(PlatformProcessors, ClockSources) {
 
 // A commit that the kernel refuses (here a range with a page-less hole: no
 // memory to back it) reports "Not Enough Memory" instead of writing pages
-// the system may not have. qemu-user, which runs the ia32 tests here, takes
-// the populate advice and does nothing, so it sees no hole.
+// the system may not have. qemu-user, which runs the ia32 tests where the
+// kernel cannot, takes the populate advice and does nothing, so it sees no hole.
 TEST(PlatformMemory, RefusedCommitIsReported) {
     const uint64_t bytes = 80ull << 20, hole = 40ull << 20;
     char* region = (char*)platform_map(bytes);
     ASSERT_NE(region, nullptr);
     platform_unmap(region + hole, 2u << 20);
-    if (sizeof(void*) == 8) {
+    if (!test_under_emulator()) {
         platform_set_last_error(0);
         EXPECT_FALSE(platform_commit_pages(region, bytes));
         EXPECT_EQ(platform_last_error(), PLATFORM_ERROR_NOT_ENOUGH_MEMORY);

@@ -7,19 +7,13 @@
 #include <sstream>
 #include <string>
 
+#include "harness/fixture.h"
 #include "constants/sqrt/sqrt.h"
 #include "settings/settings.h"
 #include "multiply/fft/fft.h"
 #include "output/output.h"
 
 namespace {
-
-std::string fixture(const std::string& name) {
-    std::ifstream f(std::string(TQ_FIXTURES) + "/" + name, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 // The reference digits ending at digit n of `base` ("dec"/"hex").
 std::string tail(const std::string& file, const std::string& base, uint64_t n) {
