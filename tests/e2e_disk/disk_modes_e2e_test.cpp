@@ -21,6 +21,7 @@
 
 #include "bench/sha_hex.h"
 #include "e2e_frontend/console.h"
+#include "harness/fixture.h"
 
 namespace {
 
@@ -58,13 +59,6 @@ std::vector<DiskRun> runs_of_this_build() {
         // Longest first: on a fresh clone CTest starts them in this order.
         return {log2_2, log2all, pi2, sqrt2_2, piall, e2, sqrt2all, golden2, eall, goldenall};
     return {golden2, sqrt2all};
-}
-
-std::string fixture(const char* name) {
-    std::ifstream in(std::string(TQ_FIXTURES) + "/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // From disk_modes_sha256.txt: the hash of the first n digits of a stem's
