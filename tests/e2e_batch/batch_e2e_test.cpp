@@ -131,8 +131,9 @@ TEST(E2eBatch, PeakMemoryStaysWithinThePrintedMemoryNeeded) {
     if (getenv("TQ_EXE_WRAPPER")) GTEST_SKIP() << "the peak under an emulator is the emulator's";
     WorkDir d;
     uint64_t peak = 0;
-    // Duopi from 2^21 to 2^22 digits, three iterations each.
-    RunResult r = run_program_peak(d, "1\n1\n2\n2\n21\n3\n22\n5\n3\n0\n\n", &peak);
+    // Duopi from 2^21 to 2^22 digits, three iterations each, with a seconds
+    // limit no loaded machine reaches, so every size runs all three.
+    RunResult r = run_program_peak(d, "1\n1\n2\n2\n21\n3\n22\n5\n3\n6\n100000\n0\n\n", &peak);
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(count_of(r.out, "Benchmark Successful. The digits appear to be OK."), 6) << r.out;
     const std::string label = "Memory Needed:";
