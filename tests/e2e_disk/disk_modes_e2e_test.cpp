@@ -64,12 +64,7 @@ std::vector<DiskRun> runs_of_this_build() {
 // From disk_modes_sha256.txt: the hash of the first n digits of a stem's
 // decimal or hexadecimal expansion.
 std::string digits_hash(const std::string& stem, const std::string& base, uint64_t n) {
-    std::istringstream lines(fixture("disk_modes_sha256.txt"));
-    std::string s, b, h;
-    uint64_t at;
-    while (lines >> s >> b >> at >> h)
-        if (s == stem && b == base && at == n) return h;
-    return "missing " + stem + " " + base + " " + std::to_string(n);
+    return fixture_row("disk_modes_sha256.txt", stem, base, n);
 }
 
 // The figure after label on the last screen that shows it, in bytes: the

@@ -15,12 +15,7 @@ namespace {
 
 // The 60 digits ending at digit n after the point, from log_tails.txt.
 std::string tail(const std::string& constant, const std::string& base, uint64_t n) {
-    std::istringstream lines(fixture("log_tails.txt"));
-    std::string c, b, digits;
-    uint64_t at;
-    while (lines >> c >> b >> at >> digits)
-        if (c == constant && b == base && at == n) return digits;
-    return "missing";
+    return fixture_row("log_tails.txt", constant, base, n);
 }
 
 std::string grouped(uint64_t n) {
