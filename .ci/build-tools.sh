@@ -27,7 +27,29 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "  sudo apt-get install -y ${need[*]}" >&2
   exit 1
 fi
+# A fresh machine's own updater often holds the package manager's locks in
+# its first minutes: an apt-get that fails on a lock is tried again every ten
+# seconds, for five minutes at most, before the failure stands.
+apt_get() {
+  local err status waited=0
+  err=$(mktemp)
+  while :; do
+    status=0
+    apt-get -o DPkg::Lock::Timeout=60 "$@" 2>"$err" || status=$?
+    cat "$err" >&2
+    if [ "$status" -ne 0 ] && [ "$waited" -lt 300 ] &&
+       grep -qE 'Could not get lock|Unable to acquire the dpkg frontend lock|Unable to lock' "$err"; then
+      echo "apt-get: waiting for the package manager's lock (${waited} s so far)" >&2
+      sleep 10
+      waited=$((waited + 10))
+      continue
+    fi
+    rm -f "$err"
+    return "$status"
+  done
+}
+
 echo "installing: ${need[*]}"
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq "${need[@]}"
+apt_get update -qq
+apt_get install -y -qq "${need[@]}"

@@ -22,6 +22,7 @@
 #include "bench/sha_hex.h"
 #include "e2e_frontend/console.h"
 #include "harness/fixture.h"
+#include "harness/processors.h"
 
 namespace {
 
@@ -99,12 +100,9 @@ Printed printed_size(const std::string& out, const std::string& label) {
 // n processors of this process's set, from the (offset mod count)-th on, so
 // the runs that CTest starts side by side spread over the machine.
 cpu_set_t processors(int n, int offset) {
-    cpu_set_t allowed, chosen;
+    cpu_set_t chosen;
     CPU_ZERO(&chosen);
-    sched_getaffinity(0, sizeof allowed, &allowed);
-    std::vector<int> ids;
-    for (int c = 0; c < CPU_SETSIZE; c++)
-        if (CPU_ISSET(c, &allowed)) ids.push_back(c);
+    const std::vector<int> ids = test_processors();
     if (n > int(ids.size())) n = int(ids.size());
     for (int i = 0; i < n; i++)
         CPU_SET(ids[(size_t(offset) * n + i) % ids.size()], &chosen);

@@ -4,20 +4,16 @@
 #include <regex>
 
 #include "console.h"
+#include "harness/processors.h"
 
 namespace {
 
-// Whether the program can be pinned to these processors (taskset present and
-// the processors online).
-bool can_pin(const std::string& cpus) {
-    return system(("taskset -c " + cpus + " true >/dev/null 2>&1").c_str()) == 0;
-}
-
 TEST(E2eBenchmarkPi, StandardListRowsAndRange) {
-    if (!can_pin("0-1")) GTEST_SKIP() << "cannot pin to two processors";
+    const std::string two = test_pin_prefix(2);
+    if (two.empty()) GTEST_SKIP() << test_pin_shortfall(2);
     WorkDir d;
     // Two processors: the type question, then 13 is out of range; end of input.
-    RunResult r = run_program(d, "0\n1\n13\n", "taskset -c 0-1");
+    RunResult r = run_program(d, "0\n1\n13\n", two);
     EXPECT_NE(r.out.find("Select a Benchmark Size:\n\nOption      Decimal Digits          Approx. "
                          "Memory Needed\n\n"),
               std::string::npos);
@@ -46,9 +42,10 @@ TEST(E2eBenchmarkPi, StandardListRowsAndRange) {
 }
 
 TEST(E2eBenchmarkPi, DuopiListRowsAndRange) {
-    if (!can_pin("0-1")) GTEST_SKIP() << "cannot pin to two processors";
+    const std::string two = test_pin_prefix(2);
+    if (two.empty()) GTEST_SKIP() << test_pin_shortfall(2);
     WorkDir d;
-    RunResult r = run_program(d, "0\n0\n0\n19\n38\n", "taskset -c 0-1");
+    RunResult r = run_program(d, "0\n0\n0\n19\n38\n", two);
     const char* mult[] = {"  1", "  2", "  4", "  8", " 16", " 32", " 64", "128", "256", "512"};
     int listed = 0;
     for (int j = 20; j <= 37; j++) {
@@ -72,44 +69,68 @@ TEST(E2eBenchmarkPi, DuopiListRowsAndRange) {
 }
 
 TEST(E2eBenchmarkPi, TypeQuestionFollowsTheProcessors) {
-    if (!can_pin("0-5")) GTEST_SKIP() << "cannot pin to six processors";
+    const std::string one = test_pin_prefix(1), two = test_pin_prefix(2);
+    if (two.empty()) GTEST_SKIP() << test_pin_shortfall(2);
     WorkDir d;
-    RunResult one = run_program(d, "0\n", "taskset -c 0");
-    EXPECT_EQ(one.out.find("Select a Benchmark Type:"), std::string::npos)
+    RunResult single = run_program(d, "0\n", one);
+    EXPECT_EQ(single.out.find("Select a Benchmark Type:"), std::string::npos)
         << "one processor: no question";
-    RunResult six = run_program(d, "0\n", "taskset -c 0-5");
-    EXPECT_NE(six.out.find("Select a Benchmark Type:\n\n  0     Single-Threaded\n  1     "
-                           "Multi-Threaded\n\noption: "),
+    RunResult many = run_program(d, "0\n", two);
+    EXPECT_NE(many.out.find("Select a Benchmark Type:\n\n  0     Single-Threaded\n  1     "
+                            "Multi-Threaded\n\noption: "),
               std::string::npos)
-        << six.out;
+        << many.out;
 }
 
-TEST(E2eBenchmarkPi, SixProcessorsGiveEightThreads) {
-    if (!can_pin("0-5")) GTEST_SKIP() << "cannot pin to six processors";
+// The Custom Compute screen's default thread count on p processors:
+// 2^ceil(log2 p).
+struct ThreadsOf {
+    int processors;
+    const char* shown;
+};
+
+void PrintTo(const ThreadsOf& c, std::ostream* os) { *os << c.processors << " processors"; }
+
+class E2eDefaultThreads : public testing::TestWithParam<ThreadsOf> {};
+
+TEST_P(E2eDefaultThreads, CustomComputeShowsTheNextPowerOfTwo) {
+    const ThreadsOf c = GetParam();
+    const std::string pin = test_pin_prefix(c.processors);
+    if (pin.empty()) GTEST_SKIP() << test_pin_shortfall(c.processors);
     WorkDir d;
-    // The Custom Compute screen shows the default k: ceil(log2 6) = 3.
-    RunResult r = run_program(d, "3\n", "taskset -c 0-5");
-    EXPECT_NE(r.out.find("  5     Threading Mode:    8 threads\n"), std::string::npos) << r.out;
-    RunResult one = run_program(d, "3\n", "taskset -c 0");
-    EXPECT_NE(one.out.find("  5     Threading Mode:    Multi-Threading Disabled\n"),
-              std::string::npos);
+    RunResult r = run_program(d, "3\n", pin);
+    EXPECT_NE(r.out.find(std::string("  5     Threading Mode:    ") + c.shown + "\n"),
+              std::string::npos)
+        << r.out;
 }
+
+INSTANTIATE_TEST_SUITE_P(Processors, E2eDefaultThreads,
+                         testing::Values(ThreadsOf{1, "Multi-Threading Disabled"},
+                                         ThreadsOf{2, "2 threads"}, ThreadsOf{3, "4 threads"},
+                                         ThreadsOf{6, "8 threads"}),
+                         [](const testing::TestParamInfo<ThreadsOf>& info) {
+                             return std::to_string(info.param.processors) + "Processors";
+                         });
 
 } // namespace
 
 namespace {
 
-// The whole benchmark at its smallest size, 2^20 digits on two threads: the
-// run, the check of the file's last ten digits and the validation file.
+// The whole benchmark at its smallest size, 2^20 digits on two threads (on
+// one where the machine has one processor, and no type question): the run,
+// the check of the file's last ten digits and the validation file.
 TEST(E2eBenchmarkPi, SmallestDuopiRunPasses) {
-    if (!can_pin("0-1")) GTEST_SKIP() << "cannot pin to two processors";
+    const std::string two = test_pin_prefix(2);
+    const bool threaded = !two.empty();
     WorkDir d;
-    RunResult r = run_program(d, "0\n1\n0\n20\n", "taskset -c 0-1");
+    RunResult r = run_program(d, threaded ? "0\n1\n0\n20\n" : "0\n0\n20\n",
+                              threaded ? two : test_pin_prefix(1));
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_NE(
         r.out.find(
             "Constant :  Pi\nAlgorithm:  Chudnovsky Formula\n\nDecimal Digits    :   1,048,576\n"
-            "Hexadecimal Digits:   Disabled\n\nThreads:    2\nMode   :    Ram Only\n\n"),
+            "Hexadecimal Digits:   Disabled\n\nThreads:    " +
+            std::string(threaded ? "2" : "1") + "\nMode   :    Ram Only\n\n"),
         std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("\n4907353317 0994591637 429204\n"), std::string::npos);

@@ -2,7 +2,6 @@
 // in one part per processor, so a run pinned to 7 (else 5 or 3) processors
 // must write the files and "Last Digits" of a run pinned to one.
 #include <gtest/gtest.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <fstream>
@@ -10,23 +9,9 @@
 #include <string>
 
 #include "e2e_frontend/console.h"
+#include "harness/processors.h"
 
 namespace {
-
-// The first `count` processors of this process's mask as a taskset list,
-// empty when the mask has fewer.
-std::string first_processors(int count) {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) != 0) return "";
-    std::string list;
-    int taken = 0;
-    for (int c = 0; c < CPU_SETSIZE && taken < count; c++)
-        if (CPU_ISSET(c, &set)) {
-            list += (taken ? "," : "") + std::to_string(c);
-            taken++;
-        }
-    return taken == count ? list : "";
-}
 
 std::string last_digits_block(const std::string& out) {
     size_t at = out.find("Last Digits:");
@@ -42,15 +27,14 @@ std::string last_digits_block(const std::string& out) {
 TEST(E2eUnevenProcessors, Sqrt2FilesOnAnUnevenCountAreThoseOfOneProcessor) {
     if (getenv("TQ_EXE_WRAPPER"))
         GTEST_SKIP() << "minutes under the emulator; the output tests cover this build's writer";
-    if (system("taskset -c 0 true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no taskset";
     std::string uneven;
     for (int count : {7, 5, 3})
-        if (!(uneven = first_processors(count)).empty()) break;
-    if (uneven.empty()) GTEST_SKIP() << "fewer than 3 processors";
+        if (!(uneven = test_pin_prefix(count)).empty()) break;
+    if (uneven.empty()) GTEST_SKIP() << test_pin_shortfall(3);
     const std::string input = "3\n1\n0\n2\n3\n10000000\n0\n";
     WorkDir many, one;
-    RunResult a = run_program(many, input, "taskset -c " + uneven);
-    RunResult b = run_program(one, input, "taskset -c " + first_processors(1));
+    RunResult a = run_program(many, input, uneven);
+    RunResult b = run_program(one, input, test_pin_prefix(1));
     ASSERT_EQ(a.code, 0) << a.out;
     ASSERT_EQ(b.code, 0) << b.out;
     for (const char* name : {"Sqrt(2) - Dec - Newton.txt", "Sqrt(2) - Hex - Newton.txt"}) {

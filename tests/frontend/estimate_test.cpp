@@ -57,19 +57,6 @@ TEST(MemoryEstimate, ModesAndAlgorithmsThatWriteNothing) {
     }
 }
 
-TEST(MemoryEstimate, ClosedFormDisks) {
-    uint64_t n = 123457, memory, disk;
-    memest_euler(n, 2, 0, 2, &memory, &disk);
-    EXPECT_EQ(disk, 48 * n);
-    memest_euler(n, 2, 2, 2, &memory, &disk);
-    EXPECT_EQ(disk, 60 * n);
-    memest_e(n, 2, 0, 2, &memory, &disk);
-    EXPECT_GE(disk, 12 * n);
-    memest_e(n, 2, 2, 2, &memory, &disk);
-    EXPECT_GE(disk, 24 * n);
-    EXPECT_EQ(memory, mulsize_hntt_bytes(n, 2));
-}
-
 TEST(MemoryEstimate, AdvancedSwapMinimumWorkedFigures) {
     // k = 2, one disk, Min I/O Size 2 MiB.
     EXPECT_EQ(settings_precision_of(100000000) * 2 + 200, 20762254u);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "output/output_internal.h"
+#include "harness/processors.h"
 #include "output_test_util.h"
 
 namespace {
@@ -62,18 +63,17 @@ struct Affinity {
     cpu_set_t saved;
     bool ok = false;
     explicit Affinity(uint32_t count) {
-        if (sched_getaffinity(0, sizeof saved, &saved) != 0) return;
+        const std::vector<int> ids = test_processors();
+        if (ids.size() < count || sched_getaffinity(0, sizeof saved, &saved) != 0) return;
         cpu_set_t set;
         CPU_ZERO(&set);
-        uint32_t taken = 0;
-        for (int c = 0; c < CPU_SETSIZE && taken < count; c++)
-            if (CPU_ISSET(c, &saved)) {
-                CPU_SET(c, &set);
-                taken++;
-            }
-        ok = taken == count && sched_setaffinity(0, sizeof set, &set) == 0;
+        for (uint32_t i = 0; i < count; i++)
+            CPU_SET(ids[i], &set);
+        ok = sched_setaffinity(0, sizeof set, &set) == 0;
     }
-    ~Affinity() { sched_setaffinity(0, sizeof saved, &saved); }
+    ~Affinity() {
+        if (ok) sched_setaffinity(0, sizeof saved, &saved);
+    }
 };
 
 struct Pool {
