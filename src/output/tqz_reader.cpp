@@ -8,6 +8,7 @@
 // header implies) and refused as "Invalid File". The blocks of a series are
 // written by one run: every block opened after the first is read whole and
 // must agree with it, or the series is refused as "Mismatching Block File".
+// A block that is no regular file is refused, never waited on.
 #include <cstring>
 #include <cwchar>
 
@@ -222,6 +223,14 @@ void check_same_series(const TqzReader* r, const Header& h, uint64_t n) {
                           L"by its name");
 }
 
+// A block file of the series, which must be a regular file: a named pipe
+// there must never hold the reader up.
+std::FILE* open_block_file(const wchar_t* path) {
+    std::FILE* f = file_open_regular(path);
+    if (!f) fatal_file_error(L"Unable to open or create file.", path, true);
+    return f;
+}
+
 void seek_common(TqzReader* r, uint64_t p, uint64_t D) {
     r->position = p;
     if (r->total_blocks != 1) tqz_reader_select_file(r, p / r->blocksize);
@@ -277,13 +286,7 @@ void tqz_reader_open(Heap* heap, TqzReader* r, const wchar_t* path) {
     r->path = (wchar_t*)heap_alloc(heap, (len + 1) * sizeof(wchar_t), 8);
     std::memcpy(r->path, path, (len + 1) * sizeof(wchar_t));
     r->number_end = len >= 4 ? len - 4 : 0;
-    file_refuse_non_regular(path);
-    std::string narrow = output_path_utf8(path);
-    r->stream = std::fopen(narrow.c_str(), "rb");
-    if (!r->stream) {
-        platform_set_last_error_errno(false);
-        fatal_file_error(L"Unable to open or create file.", path, true);
-    }
+    r->stream = open_block_file(path);
     Header h;
     r->data_offset = read_header(r->stream, path, &h);
     r->file_version = dup_text(heap, h.file_version);
@@ -326,13 +329,7 @@ uint64_t tqz_reader_select_file(TqzReader* r, uint64_t n) {
     r->stream = nullptr;
     r->current_block = n;
     put_fixed_digits(r->path, r->number_end, r->number_width, n);
-    file_refuse_non_regular(r->path);
-    std::string narrow = output_path_utf8(r->path);
-    r->stream = std::fopen(narrow.c_str(), "rb");
-    if (!r->stream) {
-        platform_set_last_error_errno(false);
-        fatal_file_error(L"Unable to open or create file.", r->path, true);
-    }
+    r->stream = open_block_file(r->path);
     Header h;
     r->data_offset = read_header(r->stream, r->path, &h);
     check_same_series(r, h, n);

@@ -136,6 +136,12 @@ int file_close_checked(FILE* file);
 // at the path ends the program as fatal_file_error does, saying which; a
 // regular file or nothing at all returns (the caller reports a missing one).
 void file_refuse_non_regular(const wchar_t* path);
+// A file to be read, opened as raw bytes without ever waiting (as
+// platform_fopen_regular does): anything but a regular file is refused as
+// file_refuse_non_regular refuses it, also when it appears at the path after
+// the look-up; null when the file cannot be opened, with the last error set
+// (the caller reports it).
+FILE* file_open_regular(const wchar_t* path);
 // "File: " and the path (shortened as console_print_path does), "\n".
 void console_print_file_line(const wchar_t* path);
 
