@@ -292,6 +292,7 @@ struct TqzReader {
     uint64_t opened_block;  // the named file's block: the others must agree with it
     uint64_t data_offset;
     wchar_t* path;
+    wchar_t* named_path;  // the path as opened, named beside a block that disagrees with it
     uint64_t number_end;
     uint64_t number_width;
     uint64_t position;

@@ -162,12 +162,22 @@ void console_print_file_line(const wchar_t* path) {
 }
 
 void fatal_file_error(const wchar_t* message, const wchar_t* path, bool with_error) {
+    fatal_files_error(message, path, nullptr, with_error);
+}
+
+void fatal_files_error(const wchar_t* message, const wchar_t* path, const wchar_t* named,
+                       bool with_error) {
     fatal_enter();
     console_print(L"\n\n");
     console_color_red(1);
     console_print(message);
     console_print(L"\n");
     console_print_file_line(path);
+    if (named) {
+        console_print(L"Named file: ");
+        console_print_path(named);
+        console_print(L"\n");
+    }
     if (with_error) {
         console_print(L"\n");
         winerr_print_last();

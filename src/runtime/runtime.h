@@ -132,6 +132,11 @@ int file_close_checked(FILE* file);
 // "\n\n", the message and the file's path in red, the Windows error line when
 // asked (the last error set by the failed call), "\n\n", wait, exit 1.
 [[noreturn]] void fatal_file_error(const wchar_t* message, const wchar_t* path, bool with_error);
+// The same for a file that was opened on account of another, the file the
+// user named: a "Named file: " line with that path follows the "File: " line
+// (none when named is null).
+[[noreturn]] void fatal_files_error(const wchar_t* message, const wchar_t* path,
+                                    const wchar_t* named, bool with_error);
 // A file to be read must be a regular file: a folder or a device (or pipe)
 // at the path ends the program as fatal_file_error does, saying which; a
 // regular file or nothing at all returns (the caller reports a missing one).
