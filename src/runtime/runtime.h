@@ -178,6 +178,11 @@ struct StagedFolder {
     int32_t cleanup_id;
 };
 int staged_folder_create(StagedFolder* d, const wchar_t* final_path);
+// A folder named as a staged one beside final_path that no exit removes: it
+// holds files that must outlive any stop (the blocks of an earlier series
+// while a new one takes their place). staged_folder_release removes it once
+// emptied.
+int staged_folder_create_kept(StagedFolder* d, const wchar_t* final_path);
 // Renames the folder over final_path when that name is free or an empty
 // folder: 0. Returns 1 when final_path is a folder holding files: the caller
 // then renames the files in one by one and calls staged_folder_release.
