@@ -274,6 +274,11 @@ void tqz_write_dec(Heap* heap, const DecimalWords* d, const char* name_long, con
                    const wchar_t* name, char* last_digits, int32_t status_level);
 // The "Version:" text of this deliverable.
 const char* tqz_version_text();
+// Test hook: when set, called after each rename and deletion by which a
+// finished series replaces an earlier one in its folder (a test ends the
+// process there, as a power cut would).
+typedef void (*TqzPublishStepHook)();
+extern TqzPublishStepHook tqz_publish_step_hook;
 
 struct TqzReader {
     Heap* heap;
@@ -292,6 +297,7 @@ struct TqzReader {
     uint64_t opened_block;  // the named file's block: the others must agree with it
     uint64_t data_offset;
     wchar_t* path;
+    wchar_t* named_path;  // the path as opened, named beside a block that disagrees with it
     uint64_t number_end;
     uint64_t number_width;
     uint64_t position;

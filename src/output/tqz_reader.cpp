@@ -7,7 +7,9 @@
 // Blocksize, a block number that fits the path, exactly the body words the
 // header implies) and refused as "Invalid File". The blocks of a series are
 // written by one run: every block opened after the first is read whole and
-// must agree with it, or the series is refused as "Mismatching Block File".
+// must agree with it, or the series is refused as "Mismatching Block File",
+// naming both files. A block that is no regular file is refused, never
+// waited on.
 #include <cstring>
 #include <cwchar>
 
@@ -47,14 +49,16 @@ std::wstring plain_wide(const std::string& s) {
 }
 
 // A block file that is not the one the series needs there:
-// "<key> <value> in this file, <expected> <where>."
-[[noreturn]] void mismatching_block(const wchar_t* path, const wchar_t* key,
+// "<key> <value> in this file, <expected> <where>.", with both files named:
+// the one opened (this file) and the one the user named. Either may be the
+// stray one.
+[[noreturn]] void mismatching_block(const TqzReader* r, const wchar_t* key,
                                     const std::string& here, const std::string& expected,
                                     const std::wstring& where) {
     std::wstring m = L"Mismatching Block File\n";
     m += key;
     m += L" " + plain_wide(here) + L" in this file, " + plain_wide(expected) + L" " + where + L".";
-    fatal_file_error(m.c_str(), path, false);
+    fatal_files_error(m.c_str(), r->path, r->named_path, false);
 }
 
 std::string number_text(uint64_t n) {
@@ -207,7 +211,7 @@ void check_same_series(const TqzReader* r, const Header& h, uint64_t n) {
     std::wstring first = L"in block " + plain_wide(number_text(r->opened_block));
     auto same = [&](const wchar_t* key, uint64_t here, uint64_t expected) {
         if (here != expected)
-            mismatching_block(r->path, key, number_text(here), number_text(expected), first);
+            mismatching_block(r, key, number_text(here), number_text(expected), first);
     };
     same(L"Base:", h.base, uint64_t(r->base));
     same(L"TotalDigits:", h.total_digits, r->total_digits);
@@ -216,10 +220,18 @@ void check_same_series(const TqzReader* r, const Header& h, uint64_t n) {
     std::string expected = r->first_digits ? r->first_digits : "(none)";
     std::string here = h.first_digits.present ? h.first_digits.value : "(none)";
     if (h.first_digits.present != (r->first_digits != nullptr) || here != expected)
-        mismatching_block(r->path, L"FirstDigits:", here, expected, first);
+        mismatching_block(r, L"FirstDigits:", here, expected, first);
     if (h.block_id != n)
-        mismatching_block(r->path, L"BlockID:", number_text(h.block_id), number_text(n),
+        mismatching_block(r, L"BlockID:", number_text(h.block_id), number_text(n),
                           L"by its name");
+}
+
+// A block file of the series, which must be a regular file: a named pipe
+// there must never hold the reader up.
+std::FILE* open_block_file(const wchar_t* path) {
+    std::FILE* f = file_open_regular(path);
+    if (!f) fatal_file_error(L"Unable to open or create file.", path, true);
+    return f;
 }
 
 void seek_common(TqzReader* r, uint64_t p, uint64_t D) {
@@ -276,14 +288,11 @@ void tqz_reader_open(Heap* heap, TqzReader* r, const wchar_t* path) {
     size_t len = std::wcslen(path);
     r->path = (wchar_t*)heap_alloc(heap, (len + 1) * sizeof(wchar_t), 8);
     std::memcpy(r->path, path, (len + 1) * sizeof(wchar_t));
+    // Kept as typed: the path's block number is rewritten as blocks are read.
+    r->named_path = (wchar_t*)heap_alloc(heap, (len + 1) * sizeof(wchar_t), 8);
+    std::memcpy(r->named_path, path, (len + 1) * sizeof(wchar_t));
     r->number_end = len >= 4 ? len - 4 : 0;
-    file_refuse_non_regular(path);
-    std::string narrow = output_path_utf8(path);
-    r->stream = std::fopen(narrow.c_str(), "rb");
-    if (!r->stream) {
-        platform_set_last_error_errno(false);
-        fatal_file_error(L"Unable to open or create file.", path, true);
-    }
+    r->stream = open_block_file(path);
     Header h;
     r->data_offset = read_header(r->stream, path, &h);
     r->file_version = dup_text(heap, h.file_version);
@@ -326,13 +335,7 @@ uint64_t tqz_reader_select_file(TqzReader* r, uint64_t n) {
     r->stream = nullptr;
     r->current_block = n;
     put_fixed_digits(r->path, r->number_end, r->number_width, n);
-    file_refuse_non_regular(r->path);
-    std::string narrow = output_path_utf8(r->path);
-    r->stream = std::fopen(narrow.c_str(), "rb");
-    if (!r->stream) {
-        platform_set_last_error_errno(false);
-        fatal_file_error(L"Unable to open or create file.", r->path, true);
-    }
+    r->stream = open_block_file(r->path);
     Header h;
     r->data_offset = read_header(r->stream, r->path, &h);
     check_same_series(r, h, n);
@@ -349,6 +352,7 @@ void tqz_reader_destroy(TqzReader* r) {
     heap_free(r->program);
     heap_free(r->version);
     heap_free(r->path);
+    heap_free(r->named_path);
 }
 
 void tqz_reader_seek_dec(TqzReader* r, uint64_t index) { seek_common(r, index, 19); }

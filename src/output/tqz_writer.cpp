@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "multiply/swap/swapmul.h"
 #include "output/output_internal.h"
@@ -122,74 +123,119 @@ void print_written(const wchar_t* label, uint64_t count) {
     console_print(L"\n");
 }
 
-// The block files of an earlier series of this name that the new series does
-// not use: "<prefix><decimal number>.tqz" whose number text is not one of the
-// new names (another width, or a number from TotalBlocks on). Left in the
-// folder they would make it a mix of two runs.
-struct StaleBlocks {
-    std::string prefix;  // "<NameShort> - Dec - " as the system stores it
-    uint64_t width, total_blocks;
-    std::string tails;  // "<number>.tqz\n" for each
+// The block files of an earlier series of this name in the series' folder:
+// "<prefix><decimal number>.tqz", any number in any width, the new series'
+// numbers too.
+struct EarlierBlocks {
+    std::string prefix;             // "<NameShort> - Dec - " as the system stores it
+    std::vector<std::string> tails; // "<number>.tqz" of each
 };
 
-void collect_stale_block(const char* name, void* context) {
-    StaleBlocks* s = (StaleBlocks*)context;
-    size_t n = std::strlen(name), p = s->prefix.size();
-    if (n < p + 5 || std::memcmp(name, s->prefix.data(), p) != 0) return;
+void collect_earlier_block(const char* name, void* context) {
+    EarlierBlocks* e = (EarlierBlocks*)context;
+    size_t n = std::strlen(name), p = e->prefix.size();
+    if (n < p + 5 || std::memcmp(name, e->prefix.data(), p) != 0) return;
     if (std::strcmp(name + n - 4, ".tqz") != 0) return;
-    uint64_t digits = n - 4 - p, value = 0;
-    bool fits = true;
-    for (size_t i = p; i < n - 4; i++) {
+    for (size_t i = p; i < n - 4; i++)
         if (name[i] < '0' || name[i] > '9') return;
-        uint64_t d = uint64_t(name[i] - '0');
-        if (value > (~uint64_t(0) - d) / 10) fits = false;
-        value = value * 10 + d;
-    }
-    if (digits == s->width && fits && value < s->total_blocks) return;  // a new block
-    s->tails.append(name + p, n - p);
-    s->tails += '\n';
+    e->tails.emplace_back(name + p, n - p);
 }
 
-// Removes the stale blocks of the series' folder once every new block is in
-// place; a block that cannot be removed is reported and tried again after a
-// key. Runs with Ctrl-C held, as the moves before it.
-void remove_stale_blocks(const TqzWriter* w, const wchar_t* prefix, size_t prefix_length) {
-    StaleBlocks stale{output_path_utf8(std::wstring(prefix, prefix_length).c_str()),
-                      output_decimal_width(w->total_blocks - 1), w->total_blocks, ""};
-    while (platform_directory_names(w->final_folder, collect_stale_block, &stale) != 0) {
-        platform_exit_signals_release();
-        output_report_failure(L"Unable to read folder.", w->final_folder);
-        platform_exit_signals_hold();
-        stale.tails.clear();
-    }
-    WideTextBuffer path;
-    text_wide_init(nullptr, &path);
-    text_wide_append_str(nullptr, &path, w->final_folder);
-    text_wide_append_char(nullptr, &path, L'/');
+// "<folder>/<prefix>", to which the tail of one block after another is put.
+struct BlockPaths {
+    WideTextBuffer text;
+    size_t stem;
+};
+
+void block_paths_init(BlockPaths* b, const wchar_t* folder, const wchar_t* prefix,
+                      size_t prefix_length) {
+    text_wide_init(nullptr, &b->text);
+    text_wide_append_str(nullptr, &b->text, folder);
+    if (b->text.length == 0 || b->text.data[b->text.length - 1] != L'/')
+        text_wide_append_char(nullptr, &b->text, L'/');
     for (size_t i = 0; i < prefix_length; i++)
-        text_wide_append_char(nullptr, &path, prefix[i]);
-    size_t stem = path.length;
-    for (size_t at = 0; at < stale.tails.size(); at++) {
-        path.length = stem;
-        for (; stale.tails[at] != '\n'; at++)
-            text_wide_append_char(nullptr, &path, wchar_t(stale.tails[at]));
-        text_wide_append_char(nullptr, &path, 0);
-        // Only files: a folder or device that happens to carry the name stays.
-        while (platform_path_kind(path.data) == PLATFORM_PATH_FILE &&
-               platform_file_delete(path.data) != 0) {
-            platform_exit_signals_release();
-            output_report_failure(L"Unable to delete file.", path.data);
-            platform_exit_signals_hold();
-        }
+        text_wide_append_char(nullptr, &b->text, prefix[i]);
+    b->stem = b->text.length;
+}
+
+const wchar_t* block_path(BlockPaths* b, const std::string& tail) {
+    b->text.length = b->stem;
+    for (char c : tail)
+        text_wide_append_char(nullptr, &b->text, wchar_t(c));
+    text_wide_append_char(nullptr, &b->text, 0);
+    return b->text.data;
+}
+
+void publish_step_done() {
+    if (tqz_publish_step_hook) tqz_publish_step_hook();
+}
+
+// A failure while publishing (Ctrl-C held), reported; Ctrl-C may end the
+// program during the wait for the key that tries again.
+void publish_report(const wchar_t* text, const wchar_t* path) {
+    platform_exit_signals_release();
+    output_report_failure(text, path);
+    platform_exit_signals_hold();
+}
+
+void publish_rename(const wchar_t* from, const wchar_t* to) {
+    while (platform_file_rename(from, to) != 0)
+        publish_report(L"Unable to open or create file.", to);
+    publish_step_done();
+}
+
+// Moves every earlier block of the series' name (files only: a folder or
+// device that happens to carry the name stays) into a kept folder beside the
+// series' folder; returns their tails.
+std::vector<std::string> retire_earlier_blocks(const TqzWriter* w, StagedFolder* kept,
+                                               const wchar_t* prefix, size_t prefix_length) {
+    EarlierBlocks earlier{output_path_utf8(std::wstring(prefix, prefix_length).c_str()), {}};
+    while (platform_directory_names(w->final_folder, collect_earlier_block, &earlier) != 0) {
+        publish_report(L"Unable to read folder.", w->final_folder);
+        earlier.tails.clear();
     }
-    text_release(&path);
+    std::vector<std::string> moved;
+    if (earlier.tails.empty()) return moved;
+    while (staged_folder_create_kept(kept, w->final_folder) != 0)
+        publish_report(L"Unable to open or create file.", w->final_folder);
+    BlockPaths from, to;
+    block_paths_init(&from, w->final_folder, prefix, prefix_length);
+    block_paths_init(&to, kept->temp_path, prefix, prefix_length);
+    for (const std::string& tail : earlier.tails) {
+        if (platform_path_kind(block_path(&from, tail)) != PLATFORM_PATH_FILE) continue;
+        publish_rename(from.text.data, block_path(&to, tail));
+        moved.push_back(tail);
+    }
+    text_release(&from.text);
+    text_release(&to.text);
+    return moved;
+}
+
+// Deletes the earlier blocks from their kept folder, then the folder; a block
+// that cannot be deleted is reported and tried again after a key.
+void delete_retired_blocks(StagedFolder* kept, const std::vector<std::string>& tails,
+                           const wchar_t* prefix, size_t prefix_length) {
+    if (!kept->temp_path) return;
+    BlockPaths path;
+    block_paths_init(&path, kept->temp_path, prefix, prefix_length);
+    for (const std::string& tail : tails) {
+        while (platform_file_delete(block_path(&path, tail)) != 0 &&
+               platform_path_kind(path.text.data) != PLATFORM_PATH_MISSING)
+            publish_report(L"Unable to delete file.", path.text.data);
+        publish_step_done();
+    }
+    text_release(&path.text);
+    staged_folder_release(kept);
 }
 
 // Puts a complete series in place: its staged folder becomes the series'
-// folder in one rename, or, when an earlier series' folder is there, each
-// block file is renamed into it (replacing the block of the same name) and
-// the earlier series' other blocks are removed, with Ctrl-C held so the
-// replacement is not cut off halfway.
+// folder in one rename, or, when an earlier series' folder is there, with
+// Ctrl-C held: every earlier block of the series' name first leaves for a
+// kept folder beside it, then the new blocks are renamed in, and only then
+// are the earlier ones deleted. A stop between any two steps (a kill, a power
+// cut) leaves the earlier series whole, the new one whole, or a folder that
+// lacks a block and is refused, never blocks of two runs that read as one;
+// and until the new series is whole the earlier blocks are kept.
 void series_publish(TqzWriter* w) {
     for (;;) {
         int r = staged_folder_publish(&w->staging, w->final_folder);
@@ -197,47 +243,35 @@ void series_publish(TqzWriter* w) {
         if (r == 1) break;
         output_report_open_failure(w->final_folder);
     }
+    // "<NameShort> - Dec - ": the block file name up to its number.
     size_t staged_length = std::wcslen(w->folder);
-    const wchar_t* block_name = w->file_path + staged_length;
-    WideTextBuffer from, to;
-    text_wide_init(nullptr, &from);
-    text_wide_init(nullptr, &to);
-    text_wide_append_str(nullptr, &from, w->folder);
-    text_wide_append_str(nullptr, &from, block_name);
-    text_wide_append_char(nullptr, &from, 0);
-    text_wide_append_str(nullptr, &to, w->final_folder);
-    text_wide_append_char(nullptr, &to, L'/');
-    size_t to_stem = to.length;
-    // The block numbers count up from all zeros, as the writer numbered them.
-    uint64_t number_end = w->number_end;
     uint64_t width = output_decimal_width(w->total_blocks - 1);
-    for (uint64_t i = 0; i < width; i++)
-        from.data[number_end - 1 - i] = L'0';
+    const wchar_t* prefix = w->file_path + staged_length;
+    size_t prefix_length = w->number_end - width - staged_length;
     platform_exit_signals_hold();
+    StagedFolder kept{nullptr, -1};
+    std::vector<std::string> retired = retire_earlier_blocks(w, &kept, prefix, prefix_length);
+    BlockPaths from, to;
+    block_paths_init(&from, w->folder, prefix, prefix_length);
+    block_paths_init(&to, w->final_folder, prefix, prefix_length);
     for (uint64_t b = 0; b < w->total_blocks; b++) {
-        if (b > 0) {
-            uint64_t i = number_end - 1;
-            while (from.data[i] == L'9')
-                from.data[i--] = L'0';
-            from.data[i]++;
-        }
-        to.length = to_stem;
-        text_wide_append_str(nullptr, &to, from.data + staged_length);
-        text_wide_append_char(nullptr, &to, 0);
-        while (platform_file_rename(from.data, to.data) != 0) {
-            platform_exit_signals_release();
-            output_report_open_failure(to.data);
-            platform_exit_signals_hold();
-        }
+        // The number in the width the writer numbered the blocks with.
+        char digits[24];
+        std::string tail(width - uint64_t(output_u64_to_text(b, digits)), '0');
+        tail += digits;
+        tail += ".tqz";
+        publish_rename(block_path(&from, tail), block_path(&to, tail));
     }
-    remove_stale_blocks(w, block_name, number_end - width - staged_length);
+    text_release(&from.text);
+    text_release(&to.text);
+    delete_retired_blocks(&kept, retired, prefix, prefix_length);
     platform_exit_signals_release();
     staged_folder_release(&w->staging);
-    text_release(&from);
-    text_release(&to);
 }
 
 } // namespace
+
+TqzPublishStepHook tqz_publish_step_hook = nullptr;
 
 const char* tqz_version_text() {
     return TQZ_VERSION_TEXT;

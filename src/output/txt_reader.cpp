@@ -2,8 +2,6 @@
 // digit file one at a time through one large buffer (half the free bytes of
 // the caller's Heap).
 #include <cwchar>
-#include <filesystem>
-#include <system_error>
 
 #include "output/output_internal.h"
 
@@ -11,19 +9,18 @@
 constexpr int HEAD_BYTES = 63;
 
 void digits_txt_reader_open(Heap* heap, TxtDigitReader* r, const wchar_t* path) {
-    file_refuse_non_regular(path);
-    std::string narrow = output_path_utf8(path);
-    std::error_code ec;
-    auto st = std::filesystem::status(narrow, ec);
-    if (ec || !std::filesystem::is_regular_file(st)) fatal_file_error(L"Path does not exist.", path, false);
-    uint64_t size = std::filesystem::file_size(narrow, ec);
-    if (ec) fatal_file_error(L"Path does not exist.", path, false);
-    r->digit_count = size;
-    r->file = std::fopen(narrow.c_str(), "rb");
+    r->file = file_open_regular(path);
     if (!r->file) {
-        platform_set_last_error_errno(false);
+        uint32_t error = platform_last_error();
+        if (platform_path_kind(path) == PLATFORM_PATH_MISSING)
+            fatal_file_error(L"Path does not exist.", path, false);
+        platform_set_last_error(error);
         fatal_file_error(L"Unable to open or create file.", path, true);
     }
+    // The size of the file opened, not of whatever the path names later.
+    int64_t length = platform_stream_size(r->file);
+    if (length < 0) fatal_file_error(L"Unable to open or create file.", path, true);
+    uint64_t size = uint64_t(length);
     bool found = false;
     uint64_t offset = 0;
     for (int i = 0; i < HEAD_BYTES; i++) {

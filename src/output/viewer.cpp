@@ -146,7 +146,9 @@ void viewer_tqz_list_missing(TqzReader* r, uint64_t first, uint64_t count) {
     }
     bool missing = false;
     for (uint64_t b = b1; b <= b2; b++) {
-        std::FILE* f = std::fopen(output_path_utf8(copy).c_str(), "rb");
+        // A block that is there but no regular file (a named pipe would hold
+        // the open up for ever) is refused, naming it.
+        std::FILE* f = file_open_regular(copy);
         if (f) {
             if (std::fclose(f) != 0) fatal_error(L"Unable to close file.");
         } else {

@@ -186,11 +186,15 @@ int platform_directory_names(const wchar_t* path, void (*each)(const char* name,
     return 0;
 }
 
+static PlatformPathKind kind_of_mode(mode_t mode) {
+    if (S_ISREG(mode)) return PLATFORM_PATH_FILE;
+    return S_ISDIR(mode) ? PLATFORM_PATH_FOLDER : PLATFORM_PATH_DEVICE;
+}
+
 PlatformPathKind platform_path_kind(const wchar_t* path) {
     struct stat st;
     if (path_stat(path, &st) != 0) return PLATFORM_PATH_MISSING;
-    if (S_ISREG(st.st_mode)) return PLATFORM_PATH_FILE;
-    return S_ISDIR(st.st_mode) ? PLATFORM_PATH_FOLDER : PLATFORM_PATH_DEVICE;
+    return kind_of_mode(st.st_mode);
 }
 
 bool platform_same_folder(const wchar_t* a, const wchar_t* b) {
@@ -221,6 +225,50 @@ FILE* platform_fopen(const wchar_t* path, const char* mode) {
     bool writing = mode[0] != 'r';
     if (!f) platform_set_last_error_errno(writing);
     free(p);
+    return f;
+}
+
+FILE* platform_fopen_regular(const wchar_t* path, PlatformPathKind* kind) {
+    // Looked up first, so that no device is ever opened (an open can act on
+    // one); then checked again on what the open gave.
+    *kind = platform_path_kind(path);
+    if (*kind == PLATFORM_PATH_FOLDER || *kind == PLATFORM_PATH_DEVICE) return nullptr;
+    *kind = PLATFORM_PATH_MISSING;
+    char* p = platform_path_utf8(path);
+    if (!p) {
+        platform_set_last_error(PLATFORM_ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    int fd;
+    do {
+        fd = open(p, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    free(p);
+    if (fd < 0) {
+        platform_set_last_error_errno(false);
+        return nullptr;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        platform_set_last_error_errno(false);
+        close(fd);
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *kind = kind_of_mode(st.st_mode);
+        close(fd);
+        return nullptr;
+    }
+    // Reads of a regular file never wait anyway; the stream gets the usual mode.
+    int flags = fcntl(fd, F_GETFL);
+    FILE* f =
+        flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(fd, "rb") : nullptr;
+    if (!f) {
+        platform_set_last_error_errno(false);
+        close(fd);
+        return nullptr;
+    }
+    *kind = PLATFORM_PATH_FILE;
     return f;
 }
 

@@ -243,6 +243,14 @@ uint32_t platform_process_id();
 // fopen with a wide path; null with the last error set. Mode "x" creates
 // exclusively, "e" closes on exec.
 FILE* platform_fopen(const wchar_t* path, const char* mode);
+// A regular file opened for reading as raw bytes ("rb"), never waiting: a
+// path that names anything else is not opened at all, and the open itself
+// does not wait (O_NONBLOCK: a named pipe without a writer would wait for
+// one) and is checked on the descriptor, so nothing put at the path after the
+// look-up is read either. *kind is PLATFORM_PATH_FILE with the stream; else
+// null with *kind PLATFORM_PATH_FOLDER or PLATFORM_PATH_DEVICE (refused), or
+// PLATFORM_PATH_MISSING with the last error set (the open failed).
+FILE* platform_fopen_regular(const wchar_t* path, PlatformPathKind* kind);
 // 64-bit stream position; 0 on success.
 int platform_fseek(FILE* file, uint64_t position);
 int64_t platform_ftell(FILE* file);

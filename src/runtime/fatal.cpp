@@ -162,12 +162,22 @@ void console_print_file_line(const wchar_t* path) {
 }
 
 void fatal_file_error(const wchar_t* message, const wchar_t* path, bool with_error) {
+    fatal_files_error(message, path, nullptr, with_error);
+}
+
+void fatal_files_error(const wchar_t* message, const wchar_t* path, const wchar_t* named,
+                       bool with_error) {
     fatal_enter();
     console_print(L"\n\n");
     console_color_red(1);
     console_print(message);
     console_print(L"\n");
     console_print_file_line(path);
+    if (named) {
+        console_print(L"Named file: ");
+        console_print_path(named);
+        console_print(L"\n");
+    }
     if (with_error) {
         console_print(L"\n");
         winerr_print_last();
@@ -177,8 +187,8 @@ void fatal_file_error(const wchar_t* message, const wchar_t* path, bool with_err
     fatal_pause_exit(1);
 }
 
-void file_refuse_non_regular(const wchar_t* path) {
-    switch (platform_path_kind(path)) {
+static void refuse_kind(PlatformPathKind kind, const wchar_t* path) {
+    switch (kind) {
     case PLATFORM_PATH_FOLDER:
         fatal_file_error(L"The path names a folder, not a file.", path, false);
     case PLATFORM_PATH_DEVICE:
@@ -186,6 +196,17 @@ void file_refuse_non_regular(const wchar_t* path) {
     default:
         return;
     }
+}
+
+void file_refuse_non_regular(const wchar_t* path) {
+    refuse_kind(platform_path_kind(path), path);
+}
+
+FILE* file_open_regular(const wchar_t* path) {
+    PlatformPathKind kind;
+    FILE* f = platform_fopen_regular(path, &kind);
+    refuse_kind(kind, path);
+    return f;
 }
 
 int file_seek_checked(FILE* file, uint64_t position) {

@@ -132,10 +132,21 @@ int file_close_checked(FILE* file);
 // "\n\n", the message and the file's path in red, the Windows error line when
 // asked (the last error set by the failed call), "\n\n", wait, exit 1.
 [[noreturn]] void fatal_file_error(const wchar_t* message, const wchar_t* path, bool with_error);
+// The same for a file that was opened on account of another, the file the
+// user named: a "Named file: " line with that path follows the "File: " line
+// (none when named is null).
+[[noreturn]] void fatal_files_error(const wchar_t* message, const wchar_t* path,
+                                    const wchar_t* named, bool with_error);
 // A file to be read must be a regular file: a folder or a device (or pipe)
 // at the path ends the program as fatal_file_error does, saying which; a
 // regular file or nothing at all returns (the caller reports a missing one).
 void file_refuse_non_regular(const wchar_t* path);
+// A file to be read, opened as raw bytes without ever waiting (as
+// platform_fopen_regular does): anything but a regular file is refused as
+// file_refuse_non_regular refuses it, also when it appears at the path after
+// the look-up; null when the file cannot be opened, with the last error set
+// (the caller reports it).
+FILE* file_open_regular(const wchar_t* path);
 // "File: " and the path (shortened as console_print_path does), "\n".
 void console_print_file_line(const wchar_t* path);
 
@@ -167,6 +178,11 @@ struct StagedFolder {
     int32_t cleanup_id;
 };
 int staged_folder_create(StagedFolder* d, const wchar_t* final_path);
+// A folder named as a staged one beside final_path that no exit removes: it
+// holds files that must outlive any stop (the blocks of an earlier series
+// while a new one takes their place). staged_folder_release removes it once
+// emptied.
+int staged_folder_create_kept(StagedFolder* d, const wchar_t* final_path);
 // Renames the folder over final_path when that name is free or an empty
 // folder: 0. Returns 1 when final_path is a folder holding files: the caller
 // then renames the files in one by one and calls staged_folder_release.

@@ -10,7 +10,9 @@
 //   staged   dir/.Pi - Dec - Chudnovsky.txt.<pid>-<n>.tmp
 //
 // A series of block files is made in a staged folder the same way and moved
-// into place with its folder when it is complete.
+// into place with its folder when it is complete. The blocks of an earlier
+// series it replaces wait in a folder named the same way, which no exit
+// removes, until the new blocks are all in place.
 #include <atomic>
 #include <cerrno>
 #include <cwchar>
@@ -54,10 +56,11 @@ wchar_t* staged_name(const wchar_t* final_path) {
 }
 
 // Makes a new name beside final_path with make(name), which must create it
-// exclusively (true on success), and registers it for removal at exit. Made,
-// then registered, with Ctrl-C held: a name that turns out to be taken is
-// never registered, so an exit never removes anything the program did not
-// make. Returns the name, or null with the last error set.
+// exclusively (true on success), and registers it for removal at exit unless
+// cleanup_id is null. Made, then registered, with Ctrl-C held: a name that
+// turns out to be taken is never registered, so an exit never removes
+// anything the program did not make. Returns the name, or null with the last
+// error set.
 template <typename Make>
 wchar_t* staged_make(const wchar_t* final_path, bool folder, int32_t* cleanup_id, Make make) {
     for (uint32_t attempt = 0; attempt < STAGED_NAME_ATTEMPTS; attempt++) {
@@ -65,7 +68,7 @@ wchar_t* staged_make(const wchar_t* final_path, bool folder, int32_t* cleanup_id
         platform_exit_signals_hold();
         bool made = make(temp);
         uint32_t error = platform_last_error();
-        if (made) *cleanup_id = platform_cleanup_add(temp, folder);
+        if (made && cleanup_id) *cleanup_id = platform_cleanup_add(temp, folder);
         platform_exit_signals_release();
         if (made) return temp;
         heap_free(temp);
@@ -124,12 +127,20 @@ void staged_file_discard(StagedFile* f) {
     f->cleanup_id = -1;
 }
 
-int staged_folder_create(StagedFolder* d, const wchar_t* final_path) {
+static int folder_create(StagedFolder* d, const wchar_t* final_path, bool removed_at_exit) {
     d->cleanup_id = -1;
-    d->temp_path = staged_make(final_path, true, &d->cleanup_id, [](const wchar_t* temp) {
-        return platform_make_directory_new(temp) == 0;
-    });
+    d->temp_path =
+        staged_make(final_path, true, removed_at_exit ? &d->cleanup_id : nullptr,
+                    [](const wchar_t* temp) { return platform_make_directory_new(temp) == 0; });
     return d->temp_path ? 0 : -1;
+}
+
+int staged_folder_create(StagedFolder* d, const wchar_t* final_path) {
+    return folder_create(d, final_path, true);
+}
+
+int staged_folder_create_kept(StagedFolder* d, const wchar_t* final_path) {
+    return folder_create(d, final_path, false);
 }
 
 static void staged_folder_forget(StagedFolder* d) {

@@ -221,8 +221,9 @@ TEST(E2eOutput, PiSeriesRewrittenWithOtherBlocksReplacesTheEarlierOne) {
     write_file(block(2), old2);
     ProgramRun view = run_program("pi_mixed_view", "4\n" + block(2) + "\n0\n1000001\n20\n");
     EXPECT_EQ(view.code, 1) << view.out;
+    // Block 0, checked at the opening, disagrees with block 2, the file named.
     EXPECT_NE(view.out.find("Mismatching Block File\nBlocksize: 1500000 in this file, 1000000 in block 2.\n"
-                            "File: "),
+                            "File: " + block(0) + "\nNamed file: " + block(2) + "\n"),
               std::string::npos)
         << view.out;
     ProgramRun mixed = decompress("pi_mixed_decompress", block(2), 2000017, out + "mixed");

@@ -2,7 +2,8 @@
 // a full disk, a folder where a digit file should go, a swap folder made
 // read-only around a Basic Swap run, answers typed the way the program prints
 // numbers, a broken UTF-8 byte, typed paths that end in a backslash or are
-// not UTF-8, and a 1,023-character path of three-byte characters.
+// not UTF-8, a 1,023-character path of three-byte characters, and a named
+// pipe in place of a digit file.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -235,6 +236,51 @@ TEST(Files, RetryAtEndOfInputPrintsTheFailureBeforeExiting) {
     ASSERT_GE(r.out.size(), last.size());
     EXPECT_EQ(r.out.substr(r.out.size() - last.size()), last);
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("Sqrt(2) - Hex - Newton.txt")));
+    EXPECT_EQ(staged_leftovers(dir), 0);
+}
+
+// A named pipe where the Digit Viewer or Compare Digits expects a digit file
+// (block 0 of a series named by block 1, or a text file) is refused with its
+// name, never waited on: viewing a range, decompressing and comparing. Each
+// run gets a bounded time; one that waits for a writer is killed and fails.
+TEST(Files, NamedPipeForADigitFileIsRefusedWithoutWaiting) {
+    WorkDir dir;
+    std::string digits(3000000, '0');
+    uint32_t x = 7;
+    for (char& c : digits) {
+        x = x * 1103515245u + 12345u;
+        c = char('0' + (x >> 16) % 10);
+    }
+    {
+        std::ofstream text(dir.file("d.txt"), std::ios::binary);
+        text << "3." << digits;
+    }
+    // Compressed into "S/" in blocks of 1,000,000 digits.
+    RunResult made = run_program(dir, "4\nd.txt\n1\n3000000\n1000000\nPi\nPi\n \nS\n0\n");
+    ASSERT_EQ(made.code, 0) << made.out;
+    const std::string block0 = "S/Pi - Dec - 0.tqz", block1 = "S/Pi - Dec - 1.tqz";
+    ASSERT_TRUE(dir.exists(block1)) << made.out;
+    ASSERT_TRUE(std::filesystem::remove(dir.file(block0)));
+    ASSERT_EQ(mkfifo(dir.file(block0).c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo(dir.file("p.txt").c_str(), 0644), 0);
+    struct Case {
+        std::string input, refused;
+    } cases[] = {
+        {"4\n" + block1 + "\n0\n999991\n20\n", block0},
+        {"4\n" + block1 + "\n1\n1\n3000000\nout\n", block0},
+        {"5\n" + block1 + "\nd.txt\n", block0},
+        {"4\np.txt\n", "p.txt"},
+        {"5\nd.txt\np.txt\n", "p.txt"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = run_program(dir, c.input, "timeout -s KILL 15");
+        EXPECT_EQ(r.code, 1) << c.input << "\n" << r.out;
+        EXPECT_NE(r.out.find("The path names a device or other special file, not a file.\n"
+                             "File: " + c.refused + "\n"),
+                  std::string::npos)
+            << c.input << "\n" << r.out;
+    }
+    EXPECT_FALSE(dir.exists("out.txt"));
     EXPECT_EQ(staged_leftovers(dir), 0);
 }
 

@@ -178,3 +178,98 @@ TEST(StagedFiles, FinishedSeriesTakesItsFolderWholeOrBlockByBlock) {
         EXPECT_EQ(read_series(d + "S/" + n, 300), std::string(300, '5')) << n;
     EXPECT_TRUE(staged_leftovers(d).empty());
 }
+
+namespace {
+
+// Runs body() in a child process with no input and its screen in out; the
+// child's exit code (-1 when it did not exit).
+int exit_code_in_child(const std::function<void()>& body, const std::string& out) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen("/dev/null", "r", stdin))
+            std::_Exit(98);
+        body();
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Steps of a publish still to run before the child stops.
+int publish_steps_left = 0;
+
+} // namespace
+
+// A series published over an earlier one of the same Base, TotalDigits,
+// Blocksize, TotalBlocks and FirstDigits (its later digits differ), stopped
+// after each step of the publish as a kill or a power cut stops it (no exit
+// handler runs): named by any block there, the folder reads as the earlier
+// series, as the new one, or is refused for a missing block, never as a mix
+// of the two; and until the new series reads whole, every earlier block is
+// still on the disk.
+TEST(StagedFiles, PublishStoppedAfterAnyStepNeverMixesTwoRuns) {
+    std::string d = test_dir();
+    const uint64_t total = 400, blocks = 4;
+    const std::string earlier_digits(total, '1');
+    const std::string new_digits = std::string(50, '1') + std::string(total - 50, '2');
+    auto write = [&](const std::string& digits) {
+        TqzWriter w;
+        open_series(&w, d, '1', total, total / blocks);
+        for (char c : digits)
+            tqz_put_dec_digit(&w, uint32_t(c - '0'));
+        tqz_finish_dec(&w);
+    };
+    bool published = false;
+    for (int stop = 1; !published; stop++) {
+        SCOPED_TRACE("stopped after step " + std::to_string(stop));
+        ASSERT_LT(stop, 50);
+        for (auto& e : std::filesystem::directory_iterator(d))
+            std::filesystem::remove_all(e.path());
+        write(earlier_digits);
+        std::map<std::string, std::string> earlier = snapshot(d + "S");
+        ASSERT_EQ(earlier.size(), blocks);
+        publish_steps_left = stop;
+        int code = exit_code_in_child(
+            [&] {
+                tqz_publish_step_hook = [] {
+                    if (--publish_steps_left == 0) std::_Exit(3);
+                };
+                write(new_digits);
+            },
+            d + "publish.txt");
+        ASSERT_TRUE(code == 3 || code == 0) << code;
+        published = code == 0;
+        bool new_whole = false;
+        for (uint64_t b = 0; b < blocks; b++) {
+            std::string named = d + "S/S - Dec - " + std::to_string(b) + ".tqz";
+            if (!std::filesystem::exists(named)) continue;
+            int read = exit_code_in_child(
+                [&] { write_file(d + "read.txt", read_series(named, total)); }, d + "screen.txt");
+            std::string got = read == 0 ? read_file(d + "read.txt") : "";
+            if (read == 0) {
+                EXPECT_TRUE(got == earlier_digits || got == new_digits) << b << ": " << got;
+                new_whole = got == new_digits;
+            } else {
+                EXPECT_EQ(read, 1) << b;
+                EXPECT_NE(read_file(d + "screen.txt").find("Unable to open or create file."),
+                          std::string::npos)
+                    << b << ": " << read_file(d + "screen.txt");
+            }
+        }
+        if (published || new_whole) {
+            EXPECT_TRUE(new_whole);
+            continue;
+        }
+        std::map<std::string, std::string> now = snapshot(d);
+        for (const auto& [path, bytes] : earlier) {
+            bool kept = false;
+            for (const auto& [p, b] : now)
+                kept = kept || b == bytes;
+            EXPECT_TRUE(kept) << path;
+        }
+    }
+    // Published whole: nothing staged or kept is left.
+    EXPECT_TRUE(staged_leftovers(d).empty());
+}

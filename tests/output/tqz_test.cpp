@@ -235,6 +235,9 @@ TEST(TqzReader, BlocksOfAnotherSeriesAreRefused) {
     write_series(d, "s", 10, digits, 250);
     std::map<int, std::string> good;
     for (int b = 0; b < 3; b++) good[b] = read_file(d + "s/T - Dec - " + std::to_string(b) + ".tqz");
+    // Block 1 of a longer series in the same blocks.
+    write_series(d, "o", 10, pattern(700, 10, 12), 250);
+    std::string foreign = read_file(d + "o/T - Dec - 1.tqz");
     auto with = [&](int block, const std::string& from, const std::string& to) {
         std::string s = good[block];
         s.replace(s.find(from), from.size(), to);
@@ -253,6 +256,9 @@ TEST(TqzReader, BlocksOfAnotherSeriesAreRefused) {
         // block 0 is checked when the last block names the series.
         {"lastdigits+1", 2, 2, with(2, "TotalDigits:\t600", "TotalDigits:\t601"),
          "TotalDigits: 600 in this file, 601 in block 2."},
+        // Another series' block named: block 0, checked against it, is the
+        // file that disagrees, and both are named.
+        {"foreign", 1, 1, foreign, "TotalDigits: 600 in this file, 700 in block 1."},
         {"blocksize-1", 1, 0, with(1, "Blocksize:\t250", "Blocksize:\t249"),
          "Blocksize: 249 in this file, 250 in block 0."},
         {"blocksize+1", 0, 2, with(0, "Blocksize:\t250", "Blocksize:\t251"),
@@ -285,10 +291,13 @@ TEST(TqzReader, BlocksOfAnotherSeriesAreRefused) {
             tqz_reader_destroy(&r);
         };
         // The file refused follows: the mutated one, or block 0 when the
-        // mutated block names the series.
+        // mutated block names the series; a block that disagrees with the
+        // named file names that one too.
         int refused = c.block == c.named ? 0 : c.block;
-        EXPECT_EXIT_OUTPUT(run(), "", 1,
-                           c.text + "\nFile: s/T - Dec - " + std::to_string(refused) + ".tqz\n");
+        std::string files = "\nFile: s/T - Dec - " + std::to_string(refused) + ".tqz\n";
+        if (c.text != "Invalid File" && c.text.rfind("Digit bytes", 0) != 0)
+            files += "Named file: s/T - Dec - " + std::to_string(c.named) + ".tqz\n";
+        EXPECT_EXIT_OUTPUT(run(), "", 1, c.text + files);
         write_file(d + block, good[c.block]);
     }
     // The whole series, named by any block, reads as written.
