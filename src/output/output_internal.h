@@ -20,6 +20,10 @@ void output_print_file_error(const wchar_t* text, const wchar_t* path);
 // The text for path with the error, "Re-attempting...", and the wait for a
 // key before the caller tries again.
 void output_report_failure(const wchar_t* text, const wchar_t* path);
+// The same while a series replaces an earlier one: kept, when not null, is
+// the folder that holds the earlier blocks meanwhile, named so that a user
+// whose run ends here can find them.
+void output_report_failure_keeping(const wchar_t* text, const wchar_t* path, const wchar_t* kept);
 // output_report_failure with "Unable to open or create file.".
 void output_report_open_failure(const wchar_t* path);
 // The wait for a key of a retry loop; at end of input the program ends with

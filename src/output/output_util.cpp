@@ -59,7 +59,16 @@ void output_print_file_error(const wchar_t* text, const wchar_t* path) {
 }
 
 void output_report_failure(const wchar_t* text, const wchar_t* path) {
+    output_report_failure_keeping(text, path, nullptr);
+}
+
+void output_report_failure_keeping(const wchar_t* text, const wchar_t* path, const wchar_t* kept) {
     output_print_file_error(text, path);
+    if (kept) {
+        console_print(L"The earlier blocks are kept in: ");
+        console_print_path(kept);
+        console_print(L"\n");
+    }
     console_color_red(1);
     console_print(L"\nRe-attempting...\n");
     console_color_normal();

@@ -172,15 +172,15 @@ void publish_step_done() {
 
 // A failure while publishing (Ctrl-C held), reported; Ctrl-C may end the
 // program during the wait for the key that tries again.
-void publish_report(const wchar_t* text, const wchar_t* path) {
+void publish_report(const wchar_t* text, const wchar_t* path, const StagedFolder* kept) {
     platform_exit_signals_release();
-    output_report_failure(text, path);
+    output_report_failure_keeping(text, path, kept->temp_path);
     platform_exit_signals_hold();
 }
 
-void publish_rename(const wchar_t* from, const wchar_t* to) {
+void publish_rename(const wchar_t* from, const wchar_t* to, const StagedFolder* kept) {
     while (platform_file_rename(from, to) != 0)
-        publish_report(L"Unable to open or create file.", to);
+        publish_report(L"Unable to open or create file.", to, kept);
     publish_step_done();
 }
 
@@ -191,19 +191,19 @@ std::vector<std::string> retire_earlier_blocks(const TqzWriter* w, StagedFolder*
                                                const wchar_t* prefix, size_t prefix_length) {
     EarlierBlocks earlier{output_path_utf8(std::wstring(prefix, prefix_length).c_str()), {}};
     while (platform_directory_names(w->final_folder, collect_earlier_block, &earlier) != 0) {
-        publish_report(L"Unable to read folder.", w->final_folder);
+        publish_report(L"Unable to read folder.", w->final_folder, kept);
         earlier.tails.clear();
     }
     std::vector<std::string> moved;
     if (earlier.tails.empty()) return moved;
     while (staged_folder_create_kept(kept, w->final_folder) != 0)
-        publish_report(L"Unable to open or create file.", w->final_folder);
+        publish_report(L"Unable to open or create file.", w->final_folder, kept);
     BlockPaths from, to;
     block_paths_init(&from, w->final_folder, prefix, prefix_length);
     block_paths_init(&to, kept->temp_path, prefix, prefix_length);
     for (const std::string& tail : earlier.tails) {
         if (platform_path_kind(block_path(&from, tail)) != PLATFORM_PATH_FILE) continue;
-        publish_rename(from.text.data, block_path(&to, tail));
+        publish_rename(from.text.data, block_path(&to, tail), kept);
         moved.push_back(tail);
     }
     text_release(&from.text);
@@ -221,7 +221,7 @@ void delete_retired_blocks(StagedFolder* kept, const std::vector<std::string>& t
     for (const std::string& tail : tails) {
         while (platform_file_delete(block_path(&path, tail)) != 0 &&
                platform_path_kind(path.text.data) != PLATFORM_PATH_MISSING)
-            publish_report(L"Unable to delete file.", path.text.data);
+            publish_report(L"Unable to delete file.", path.text.data, kept);
         publish_step_done();
     }
     text_release(&path.text);
@@ -260,7 +260,7 @@ void series_publish(TqzWriter* w) {
         std::string tail(width - uint64_t(output_u64_to_text(b, digits)), '0');
         tail += digits;
         tail += ".tqz";
-        publish_rename(block_path(&from, tail), block_path(&to, tail));
+        publish_rename(block_path(&from, tail), block_path(&to, tail), &kept);
     }
     text_release(&from.text);
     text_release(&to.text);

@@ -273,3 +273,31 @@ TEST(StagedFiles, PublishStoppedAfterAnyStepNeverMixesTwoRuns) {
     // Published whole: nothing staged or kept is left.
     EXPECT_TRUE(staged_leftovers(d).empty());
 }
+
+// A publish that cannot go on (a folder where a new block must go) and meets
+// the end of input at its retry ends the program; the earlier blocks it had
+// moved aside are whole in the folder its message names.
+TEST(StagedFiles, PublishThatCannotFinishNamesWhereTheEarlierBlocksWait) {
+    std::string d = test_dir();
+    write_series(d, '1', 300, 100);
+    const std::string block0 = read_file(d + "S/S - Dec - 0.tqz");
+    // A folder under a block's name stays where it is, and no file can be
+    // renamed over it.
+    std::filesystem::remove(d + "S/S - Dec - 2.tqz");
+    std::filesystem::create_directory(d + "S/S - Dec - 2.tqz");
+    int code = exit_code_in_child(
+        [&] {
+            platform_exit_handlers_install();
+            write_series(d, '2', 300, 100);
+        },
+        d + "screen.txt");
+    EXPECT_EQ(code, 1);
+    const std::string screen = read_file(d + "screen.txt");
+    const std::string label = "The earlier blocks are kept in: ";
+    size_t at = screen.find(label);
+    ASSERT_NE(at, std::string::npos) << screen;
+    size_t end = screen.find('\n', at);
+    const std::string kept = screen.substr(at + label.size(), end - at - label.size());
+    EXPECT_EQ(read_file(kept + "/S - Dec - 0.tqz"), block0) << screen;
+    EXPECT_EQ(read_series(kept + "/S - Dec - 0.tqz", 100), std::string(100, '1'));
+}
