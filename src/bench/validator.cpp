@@ -134,8 +134,8 @@ void validate_benchmark() {
     }
     if (n < 5 || std::wcscmp(path + n - 3, L"txt") != 0) std::wcscat(path, L".txt");
 
-    file_refuse_non_regular(path);
-    FILE* file = platform_fopen(path, "rb");
+    // A pipe or device typed as the file is refused, never waited on.
+    FILE* file = file_open_regular(path);
     if (!file) fatal_file_error(L"Unable to open or create file.", path, true);
 
     // 16 placeholder bytes, replaced by F(s1) and F(s2) before hashing, then

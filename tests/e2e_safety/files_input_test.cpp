@@ -271,6 +271,7 @@ TEST(Files, NamedPipeForADigitFileIsRefusedWithoutWaiting) {
         {"5\n" + block1 + "\nd.txt\n", block0},
         {"4\np.txt\n", "p.txt"},
         {"5\nd.txt\np.txt\n", "p.txt"},
+        {"6\n0\n./p\n", "./p.txt"},  // the Benchmark Validator adds ".txt"
     };
     for (const Case& c : cases) {
         RunResult r = run_program(dir, c.input, "timeout -s KILL 15");
