@@ -263,5 +263,9 @@ double run_computation(ComputeSettings* s) {
     heap_destroy(s->heap);
     heap_free(s->heap);
     s->heap = nullptr;
+    // The tables and buffers below 256 KiB lie free in the C library's arena
+    // now: back to the system with them, so the next run of a batch starts
+    // from what this one started with.
+    heap_general_trim();
     return s->wall_seconds;
 }

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <pthread.h>
 #include <cstring>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -52,6 +53,10 @@ void platform_advise_huge_pages(void* block, uint64_t bytes) {
     uintptr_t a = ((uintptr_t)block + HUGE_PAGE_BYTES - 1) & ~(uintptr_t)(HUGE_PAGE_BYTES - 1);
     uintptr_t e = ((uintptr_t)block + (uintptr_t)bytes) & ~(uintptr_t)(HUGE_PAGE_BYTES - 1);
     if (e > a) (void)madvise((void*)a, e - a, MADV_HUGEPAGE);
+}
+
+void platform_general_memory_trim() {
+    (void)malloc_trim(0);
 }
 
 uint64_t platform_memory_available() {

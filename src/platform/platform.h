@@ -117,6 +117,13 @@ void platform_commit_fail_next(uint32_t count);
 // Asks for transparent huge pages on the whole 2 MiB pages inside a large
 // block not yet written (best effort; nothing happens when refused).
 void platform_advise_huge_pages(void* block, uint64_t bytes);
+// Gives the C library allocator's free pages back to the system: the free
+// blocks of its arena and the free space at the arena's top, which it keeps
+// for reuse up to a threshold of its own (raised to the largest block it
+// mapped and freed). Every thread of the process allocates in that one arena
+// (the main one), so after a run that freed its general-purpose blocks the
+// process holds what it held before the run.
+void platform_general_memory_trim();
 // MemAvailable of /proc/meminfo in bytes; ~0 when it cannot be read.
 uint64_t platform_memory_available();
 // Physical pages times the page size; 0 when unknown.

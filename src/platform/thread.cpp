@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -45,6 +46,16 @@ pthread_mutex_t idle_lock = PTHREAD_MUTEX_INITIALIZER;
 Worker* idle[2] = {nullptr, nullptr};
 
 std::atomic<uint32_t> fail_next{0};
+
+// Every thread allocates its general-purpose blocks in the C library's main
+// arena, set before main so that no other arena ever exists (an arena given
+// up by a thread that ended would serve the next). An arena of a worker's own
+// keeps the blocks the worker made and a run freed (the FFT tables below
+// 256 KiB) at its top, up to the library's trim threshold, and no trim gives
+// that back; the main arena's free pages go back at the end of every run
+// (platform_general_memory_trim). Computations allocate in their Heap, so
+// the threads do not contend for the arena.
+const int one_arena = mallopt(M_ARENA_MAX, 1);
 
 // The stack of a computing thread: 1 MiB, the default reserve of the system
 // the program was designed for. Every routine keeps its large data in the

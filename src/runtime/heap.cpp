@@ -25,7 +25,8 @@ static const uintptr_t ENTRY = sizeof(HeapTableEntry);
 // when freed. The C library keeps a large freed block in the arena of the
 // thread that freed it (and raises its threshold for mapping such blocks),
 // so tables built on a new thread each run would pile up run after run;
-// below this size its arenas serve and trim as usual.
+// below this size its one arena serves, and heap_general_trim gives the
+// arena's free pages back once a run has freed its blocks.
 static const uintptr_t HEAP_MAPPED_MIN_BYTES = uintptr_t(256) << 10;
 
 static inline uintptr_t round_up(uintptr_t x, uintptr_t m) {
@@ -165,6 +166,10 @@ void heap_free(void* data) {
         return;
     }
     heap_table_remove(owner, heap_table_find(owner, raw));
+}
+
+void heap_general_trim() {
+    platform_general_memory_trim();
 }
 
 uintptr_t heap_block_slide_down(uint32_t** words) {

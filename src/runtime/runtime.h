@@ -238,6 +238,10 @@ int heap_init(Heap* parent, Heap* heap, uint64_t bytes);
 void* heap_alloc(Heap* heap, uint64_t bytes, uint32_t alignment);
 uint32_t* heap_alloc_words(Heap* heap, uint64_t words);
 void heap_free(void* data);
+// Gives the free memory of the general-purpose allocator back to the system:
+// called once a run has freed its general-purpose blocks, so the next run
+// starts from what the process held before this one.
+void heap_general_trim();
 // Splits heap into two children; k = result blocks each half may hand back.
 int heap_fork(Heap* heap, uint32_t k);
 // The child for the new thread (0) or for the caller (1) of a forked heap.

@@ -2,10 +2,12 @@
 // editor and the type menu, a Dense batch (no digit check) and a Duopi batch
 // of two sizes with their verdicts, reports and validation files, where an
 // error corrected in the first size's run leaves the second size's clean,
-// and a batch's peak memory against the "Memory Needed" it printed.
+// and the peak memory of batches on one, two and all processors against the
+// "Memory Needed" they printed.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 
 #include "e2e_frontend/console.h"
 
@@ -120,33 +122,65 @@ TEST(E2eBatch, DuopiSizesEachWithVerdictAndValidationFile) {
 }
 
 // Every trial of a batch starts from the memory the first one had: the peak
-// resident memory of a batch of two sizes and three trials each stays within
-// the "Memory Needed" of its settings screen, as one run does. Tables freed at
-// the end of a trial and kept by the C library for a later one grew the
-// third trial of 2^22 digits 20 MiB past it.
-TEST(E2eBatch, PeakMemoryStaysWithinThePrintedMemoryNeeded) {
+// resident memory of a batch of several sizes and three trials each stays
+// within the "Memory Needed" of its settings screen, as one run does, on one
+// processor, on two and on all of this process's (the program takes its
+// thread count from them). Dense 10,000 to 50,000 digits: FFT tables below
+// 256 KiB from the C library, built on a worker thread; an arena of that
+// thread's own kept them after each run, and from 50,000 digits on one
+// processor every trial peaked past the estimate. Duopi 2^21 to 2^22: tables
+// kept by the C library for a later trial grew the third trial of 2^22
+// digits 20 MiB past it.
+struct PeakBatch {
+    const char* name;
+    const char* settings; // after main menu option 1, to the start
+    int processors;       // of this process's set; CPU_SETSIZE: all of them
+    int trials;
+    int verdicts; // "Benchmark Successful" lines
+};
+
+std::ostream& operator<<(std::ostream& o, const PeakBatch& b) {
+    return o << b.name;
+}
+
+// Three trials of each size, with a seconds limit no loaded machine reaches.
+const char DENSE_TO_50000[] = "1\n3\n3\n30\n5\n3\n6\n100000\n0\n\n";
+const char DUOPI_21_TO_22[] = "1\n2\n2\n21\n3\n22\n5\n3\n6\n100000\n0\n\n";
+const PeakBatch PEAK_BATCHES[] = {
+    {"Dense1", DENSE_TO_50000, 1, 21, 0},
+    {"Dense2", DENSE_TO_50000, 2, 21, 0},
+    {"DenseAll", DENSE_TO_50000, CPU_SETSIZE, 21, 0},
+    {"Duopi1", DUOPI_21_TO_22, 1, 6, 6},
+    {"Duopi2", DUOPI_21_TO_22, 2, 6, 6},
+    {"DuopiAll", DUOPI_21_TO_22, CPU_SETSIZE, 6, 6},
+};
+
+class E2eBatchPeak : public ::testing::TestWithParam<PeakBatch> {};
+
+TEST_P(E2eBatchPeak, PeakMemoryStaysWithinThePrintedMemoryNeeded) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer's shadow memory is in the peak";
 #endif
     if (getenv("TQ_EXE_WRAPPER")) GTEST_SKIP() << "the peak under an emulator is the emulator's";
+    const PeakBatch& b = GetParam();
     WorkDir d;
     uint64_t peak = 0;
-    // Duopi from 2^21 to 2^22 digits, three iterations each, with a seconds
-    // limit no loaded machine reaches, so every size runs all three.
-    RunResult r = run_program_peak(d, "1\n1\n2\n2\n21\n3\n22\n5\n3\n6\n100000\n0\n\n", &peak);
+    const cpu_set_t cpus = processors(b.processors, int(std::hash<std::string>{}(b.name) % 64));
+    RunResult r = run_program_peak(d, std::string("1\n") + b.settings, &peak, "", &cpus);
     ASSERT_EQ(r.code, 0) << r.out;
-    EXPECT_EQ(count_of(r.out, "Benchmark Successful. The digits appear to be OK."), 6) << r.out;
-    const std::string label = "Memory Needed:";
-    std::string screen = last_screen(r.out);
-    size_t at = screen.find(label);
-    ASSERT_NE(at, std::string::npos) << r.out;
-    double value = 0;
-    char unit[4] = {};
-    ASSERT_EQ(std::sscanf(screen.c_str() + at + label.size(), " %lf %3s", &value, unit), 2);
-    ASSERT_EQ(std::string(unit), "MB") << screen;
-    // Three significant digits, truncated: the estimate is at least the
-    // printed figure, and no run of the batch reserves more.
-    EXPECT_LE(peak, uint64_t(value * 1048576.0)) << "printed " << value << " MB";
+    EXPECT_EQ(count_of(r.out, "Total Computation Time:"), b.trials) << r.out;
+    EXPECT_EQ(count_of(r.out, "Benchmark Successful. The digits appear to be OK."), b.verdicts)
+        << r.out;
+    // The figure is truncated to three digits: the estimate lies below it plus
+    // one unit of its last digit, and no trial of the batch reserves more.
+    const Printed need = printed_size(last_screen(r.out), "Memory Needed:");
+    ASSERT_GT(need.bytes, 0) << r.out;
+    EXPECT_LT(double(peak), need.bytes + need.unit)
+        << "peak " << peak << " bytes, printed " << uint64_t(need.bytes) << " bytes and "
+        << uint64_t(need.unit) << " of truncation";
 }
+
+INSTANTIATE_TEST_SUITE_P(Processors, E2eBatchPeak, ::testing::ValuesIn(PEAK_BATCHES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -7,22 +7,15 @@
 // number left in memory where the mode parks it overflows the pool here and
 // nowhere in the small-pool tests.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sched.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "bench/sha_hex.h"
 #include "e2e_frontend/console.h"
 #include "harness/fixture.h"
-#include "harness/processors.h"
 
 namespace {
 
@@ -68,47 +61,6 @@ std::string digits_hash(const std::string& stem, const std::string& base, uint64
     return fixture_row("disk_modes_sha256.txt", stem, base, n);
 }
 
-// The figure after label on the last screen that shows it, in bytes: the
-// program prints three significant digits, truncated ("202 MB", "1.20 GB"),
-// so the figure it computed is less than the printed one plus one unit of
-// its last digit.
-struct Printed {
-    double bytes = -1, unit = 0;
-};
-Printed printed_size(const std::string& out, const std::string& label) {
-    Printed p;
-    size_t at = out.rfind(label);
-    if (at == std::string::npos) return p;
-    const char* text = out.c_str() + at + label.size();
-    char digits[32] = {}, unit[8] = {};
-    if (std::sscanf(text, " %31[0-9.] %7s", digits, unit) != 2) return p;
-    double scale = std::string(unit) == "KB"   ? 1024.0
-                   : std::string(unit) == "MB" ? 1048576.0
-                   : std::string(unit) == "GB" ? 1073741824.0
-                   : std::string(unit) == "bytes" ? 1.0 : 0.0;
-    if (scale == 0) return p;
-    std::string d = digits;
-    size_t point = d.find('.');
-    int decimals = point == std::string::npos ? 0 : int(d.size() - point - 1);
-    double step = 1;
-    for (int i = 0; i < decimals; i++) step /= 10;
-    p.bytes = std::atof(digits) * scale;
-    p.unit = step * scale;
-    return p;
-}
-
-// n processors of this process's set, from the (offset mod count)-th on, so
-// the runs that CTest starts side by side spread over the machine.
-cpu_set_t processors(int n, int offset) {
-    cpu_set_t chosen;
-    CPU_ZERO(&chosen);
-    const std::vector<int> ids = test_processors();
-    if (n > int(ids.size())) n = int(ids.size());
-    for (int i = 0; i < n; i++)
-        CPU_SET(ids[(size_t(offset) * n + i) % ids.size()], &chosen);
-    return chosen;
-}
-
 struct Outcome {
     std::string out;
     int code = -1;
@@ -117,34 +69,14 @@ struct Outcome {
     std::string tail() const { return out.substr(out.size() > 3000 ? out.size() - 3000 : 0); }
 };
 
-// The tests' build of the program in dir on the given processors, input from
-// a file; the peak is the one of that process alone (wait4).
+// The tests' build of the program in dir on the given processors; the peak
+// is the one of that run alone (wait4).
 Outcome run_pinned(const WorkDir& dir, const std::string& input, const cpu_set_t& cpus) {
-    {
-        std::ofstream in(dir.file(".stdin"), std::ios::binary);
-        in << input;
-    }
-    pid_t pid = fork();
-    if (pid == 0) {
-        sched_setaffinity(0, sizeof cpus, &cpus);
-        if (chdir(dir.path.c_str()) != 0) _exit(126);
-        int in = open(".stdin", O_RDONLY), out = open(".stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0) _exit(126);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(out, 2);
-        setenv("TESSARY_TEST_SWAP_PEAK", "1", 1);
-        execl(TQ_HOOKS_EXE, TQ_HOOKS_EXE, (char*)nullptr);
-        _exit(127);
-    }
     Outcome o;
-    int status = 0;
-    struct rusage u {};
-    if (pid > 0 && wait4(pid, &status, 0, &u) == pid) {
-        o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        o.peak_bytes = uint64_t(u.ru_maxrss) * 1024;
-    }
-    o.out = dir.read(".stdout");
+    const RunResult r =
+        run_program_peak(dir, input, &o.peak_bytes, "TESSARY_TEST_SWAP_PEAK=1", &cpus);
+    o.out = r.out;
+    o.code = r.code;
     return o;
 }
 

@@ -3,6 +3,7 @@
 // exit code, in a working directory of its own.
 #pragma once
 
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -13,7 +14,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "harness/processors.h"
 #include "harness/scratch.h"
 
 struct RunResult {
@@ -72,15 +75,31 @@ inline RunResult run_program(const WorkDir& dir, const std::string& input,
     return program_result(dir, system(program_command(dir, input, prefix, exe).c_str()));
 }
 
+// n processors of this process's set (all of them when it holds no more),
+// from the (offset mod count)-th on, so the runs that CTest starts side by
+// side spread over the machine.
+inline cpu_set_t processors(int n, int offset) {
+    cpu_set_t chosen;
+    CPU_ZERO(&chosen);
+    const std::vector<int> ids = test_processors();
+    if (n > int(ids.size())) n = int(ids.size());
+    for (int i = 0; i < n; i++)
+        CPU_SET(ids[(size_t(offset) * n + i) % ids.size()], &chosen);
+    return chosen;
+}
+
 // run_program that also gives the peak resident bytes of the program (the
 // largest of the shell and what it ran: the kernel's high-water mark, VmHWM,
-// of each), whatever other programs this process ran before.
+// of each), whatever other programs this process ran before; on the given
+// processors, when given.
 inline RunResult run_program_peak(const WorkDir& dir, const std::string& input,
-                                  uint64_t* peak_bytes, const std::string& prefix = "") {
+                                  uint64_t* peak_bytes, const std::string& prefix = "",
+                                  const cpu_set_t* cpus = nullptr) {
     std::string cmd = program_command(dir, input, prefix, nullptr);
     *peak_bytes = 0;
     pid_t pid = fork();
     if (pid == 0) {
+        if (cpus) sched_setaffinity(0, sizeof *cpus, cpus);
         execl("/bin/sh", "sh", "-c", cmd.c_str(), (char*)nullptr);
         _exit(127);
     }
@@ -102,6 +121,37 @@ inline int wait_for_exit(pid_t pid) {
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
     return status;
+}
+
+// The figure after label on the last screen that shows it, in bytes: the
+// program prints three significant digits, truncated ("202 MB", "1.20 GB"),
+// so the figure it computed is less than the printed one plus one unit of
+// its last digit.
+struct Printed {
+    double bytes = -1, unit = 0;
+};
+inline Printed printed_size(const std::string& out, const std::string& label) {
+    Printed p;
+    size_t at = out.rfind(label);
+    if (at == std::string::npos) return p;
+    const char* text = out.c_str() + at + label.size();
+    char digits[32] = {}, unit[8] = {};
+    if (std::sscanf(text, " %31[0-9.] %7s", digits, unit) != 2) return p;
+    double scale = std::string(unit) == "KB"      ? 1024.0
+                   : std::string(unit) == "MB"    ? 1048576.0
+                   : std::string(unit) == "GB"    ? 1073741824.0
+                   : std::string(unit) == "bytes" ? 1.0
+                                                  : 0.0;
+    if (scale == 0) return p;
+    std::string d = digits;
+    size_t point = d.find('.');
+    int decimals = point == std::string::npos ? 0 : int(d.size() - point - 1);
+    double step = 1;
+    for (int i = 0; i < decimals; i++)
+        step /= 10;
+    p.bytes = std::atof(digits) * scale;
+    p.unit = step * scale;
+    return p;
 }
 
 inline int count_of(const std::string& text, const std::string& what) {

@@ -72,7 +72,9 @@ TEST(E2eStress, BoundedRunPassesOnBothTestersWithinTheLimit) {
     EXPECT_EQ(r.code, 0);
 #if !defined(__SANITIZE_ADDRESS__)
     // Under an emulator the peak would be the emulator's.
-    if (!getenv("TQ_EXE_WRAPPER")) EXPECT_LE(peak, 256u << 20);
+    if (!getenv("TQ_EXE_WRAPPER")) {
+        EXPECT_LE(peak, 256u << 20);
+    }
 #endif
 }
 

@@ -212,6 +212,51 @@ TEST(Heap, LargeNullHeapBlocksGoBackToTheSystemWhenFreed) {
     }
 }
 
+// Blocks below the mapping size made on a worker of the thread set and freed
+// on this thread, as a run's smaller FFT tables are, go back to the system at
+// heap_general_trim: with sizes that grow round by round as a batch's tables
+// do (q 2^T doubles for q = 1, 3, 5), every round ends with the resident
+// memory where the first left it. An arena of the worker's own kept them
+// whether trimmed or not, and so did the one arena untrimmed.
+struct TableLikeBlocks {
+    uint64_t bytes[3];
+    void* blocks[3];
+};
+
+static uint32_t make_table_like_blocks(void* p) {
+    TableLikeBlocks* t = (TableLikeBlocks*)p;
+    for (int i = 0; i < 3; i++) {
+        t->blocks[i] = heap_alloc(nullptr, t->bytes[i], 64);
+        memset(t->blocks[i], 1, t->bytes[i]);
+    }
+    return 0;
+}
+
+TEST(Heap, SmallNullHeapBlocksOfWorkersGoBackAtTheTrim) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer holds freed blocks in its quarantine";
+#endif
+    if (test_under_emulator()) GTEST_SKIP() << "an emulator's resident memory grows on its own";
+    const uint64_t KIB = 1024;
+    uint64_t first = 0;
+    for (uint64_t round = 0; round < 10; round++) {
+        // 4 KiB to 96 KiB for q = 1: from round 6 on the larger blocks are
+        // mappings of their own.
+        const uint64_t unit = (4 * KIB << round / 2) * (round % 2 ? 3 : 2) / 2;
+        TableLikeBlocks t = {{unit, 3 * unit, 5 * unit}, {}};
+        ThreadSlot slot;
+        thread_start_plain(&slot, make_table_like_blocks, &t);
+        thread_join(&slot);
+        for (void* b : t.blocks)
+            heap_free(b);
+        heap_general_trim();
+        if (round == 0)
+            first = resident_anonymous_bytes();
+        else
+            EXPECT_LE(resident_anonymous_bytes(), first + 32 * KIB) << "round " << round;
+    }
+}
+
 TEST(Heap, BufferResetGives64AlignedBlockFromItsHeap) {
     Heap h;
     heap_init(nullptr, &h, 1 << 16);

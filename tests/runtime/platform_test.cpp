@@ -56,7 +56,9 @@ TEST(PlatformFiles, CreateTransferAllocateDelete) {
 
     int r = platform_file_allocate(fd, 1 << 20);
     EXPECT_TRUE(r == 0 || r == 1);
-    if (r == 0) EXPECT_EQ(platform_file_size(fd), 1 << 20);
+    if (r == 0) {
+        EXPECT_EQ(platform_file_size(fd), 1 << 20);
+    }
     std::vector<unsigned char> out(300000), in(300000);
     for (size_t i = 0; i < out.size(); ++i)
         out[i] = (unsigned char)(i * 131 + 7);
