@@ -259,10 +259,8 @@ FILE* platform_fopen_regular(const wchar_t* path, PlatformPathKind* kind) {
         close(fd);
         return nullptr;
     }
-    // Reads of a regular file never wait anyway; the stream gets the usual mode.
-    int flags = fcntl(fd, F_GETFL);
-    FILE* f =
-        flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(fd, "rb") : nullptr;
+    // O_NONBLOCK stays: it does not change reads of a regular file.
+    FILE* f = fdopen(fd, "rb");
     if (!f) {
         platform_set_last_error_errno(false);
         close(fd);

@@ -120,11 +120,12 @@ namespace {
 // one where the machine has one processor, and no type question): the run,
 // the check of the file's last ten digits and the validation file.
 TEST(E2eBenchmarkPi, SmallestDuopiRunPasses) {
-    const std::string two = test_pin_prefix(2);
+    const std::string two = test_pin_prefix(2), one = test_pin_prefix(1);
+    if (one.empty()) GTEST_SKIP() << test_pin_shortfall(1);
     const bool threaded = !two.empty();
     WorkDir d;
-    RunResult r = run_program(d, threaded ? "0\n1\n0\n20\n" : "0\n0\n20\n",
-                              threaded ? two : test_pin_prefix(1));
+    RunResult r =
+        run_program(d, threaded ? "0\n1\n0\n20\n" : "0\n0\n20\n", threaded ? two : one);
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_NE(
         r.out.find(
